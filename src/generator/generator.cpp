@@ -1,0 +1,43 @@
+#include "generator.h"
+
+#include <cstdio>
+
+#include "../driver/tables.h"
+#include "random.h"
+
+// Kind of operation i: a coin flip, corrected so that the script opens with an
+// insertion and holds exactly n insertions and m queries.
+static int choose_kind(int n, int m) {
+  int c = draw() % 2 + 1;
+  if (c == 1 || inserted == 0) {
+    if (++inserted <= n) return 1;
+    inserted = n;
+    return 2;
+  }
+  return ++queried > m ? 1 : 2;
+}
+
+void generate_script(int n, int m) {
+  for (int i = 1; i <= n; i++) D[i] = i;
+  int ids_left = n;
+  for (int i = 1; i <= VALUE_POOL_FACTOR * n; i++) E[i] = E[i - 1] + draw() % VALUE_STEP_MAX + 1;
+  int values_left = VALUE_POOL_FACTOR * n;
+  for (int i = 0; i < n + m; i++) {
+    Op& op = A[i];
+    op.kind = choose_kind(n, m);
+    std::printf("%d ", op.kind);
+    if (op.kind == 2) {
+      op.arg1 = draw() % inserted + 1;
+      std::printf("%d\n", op.arg1);
+      continue;
+    }
+    int p = draw() % ids_left + 1;  // swap-with-last: the drawn entry gives way to the top
+    op.arg1 = D[p];
+    D[p] = D[ids_left--];
+    int q = draw() % values_left + 1;
+    op.arg2 = E[q];
+    E[q] = E[values_left--];
+    std::printf("%d %d\n", op.arg1, op.arg2);
+    V.emplace_back(op.arg2, i);
+  }
+}

@@ -1,0 +1,50 @@
+#include "solver.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "../driver/tables.h"
+
+void compress_ranks(int n) {
+  std::sort(V.begin(), V.end());
+  for (int j = 0; j < n; j++) W.emplace_back(V[j].second, j);
+  std::sort(W.begin(), W.end());
+  for (auto [i, j] : W) {
+    int r = n - j;
+    A[i].arg2 = r;
+    C[r] = A[i].arg1;
+  }
+}
+
+void g(int x) {
+  for (; x <= RANK_TREE_CAPACITY; x += x & -x) B[x]++;
+}
+
+int f(int x) {
+  int s = 0;
+  for (; x != 0; x &= x - 1) s += B[x];
+  return s;
+}
+
+// Position of the k-th smallest recorded rank among 1 .. n.
+static int kth(int n, int k) {
+  int lo = 1, hi = n;
+  while (hi - lo > SCAN_WINDOW) {
+    int mid = (lo + hi) / 2;
+    if (f(mid) >= k) hi = mid;
+    else lo = mid;
+  }
+  for (int p = lo; p <= hi; p++)
+    if (f(p) == k) return p;
+  return 0;
+}
+
+void answer_queries(int n, int m) {
+  for (int i = 0; i < n + m; i++) {
+    if (A[i].kind == 1) {
+      g(A[i].arg2);
+    } else if (int p = kth(n, A[i].arg1)) {
+      std::printf("%d\n", C[p]);
+    }
+  }
+}

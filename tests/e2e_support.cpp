@@ -1,0 +1,92 @@
+#include "e2e_support.h"
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string env_or(const char* name, const std::string& fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+std::string shell_quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+void write_bytes(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace
+
+bool crlf_mode() { return env_or("KTHGEN_E2E_CRLF", "0") == "1"; }
+bool foreign_runner() { return !env_or("KTHGEN_E2E_RUNNER", "").empty(); }
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Batch::SetUp() {
+  std::string base = (fs::temp_directory_path() / "kthgen-e2e-XXXXXX").string();
+  ASSERT_NE(mkdtemp(base.data()), nullptr);
+  root = base;
+  dir = root / "work";
+  fs::create_directory(dir);
+}
+
+void Batch::clear() {
+  fs::remove_all(dir);
+  fs::create_directory(dir);
+}
+
+void Batch::TearDown() {
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+Outcome Batch::run(const std::string& control, const char* seed) {
+  write_bytes(root / "control", control);
+  std::string exe = env_or("KTHGEN_E2E_EXE", KTHGEN_EXE);
+  std::string cmd = "cd " + shell_quoted(dir.string()) + " && env " +
+                    (seed ? "KTHGEN_SEED=" + shell_quoted(seed) : std::string("-u KTHGEN_SEED")) +
+                    " " + env_or("KTHGEN_E2E_RUNNER", "") + " " + shell_quoted(exe) +
+                    " < ../control > ../stdout 2> ../stderr";
+  int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(root / "stdout"),
+          read_bytes(root / "stderr")};
+}
+
+std::string Batch::file(const std::string& name) const {
+  std::string text = read_bytes(dir / name);
+  if (!crlf_mode()) return text;
+  std::string folded;
+  for (std::size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '\n') {
+      EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << ": a line end without CR at byte " << i;
+    } else if (text[i] == '\r') {
+      EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << name << ": a lone CR";
+      continue;
+    }
+    folded += text[i];
+  }
+  return folded;
+}
+
+std::vector<std::string> Batch::files() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}

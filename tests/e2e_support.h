@@ -1,0 +1,33 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Runs the built kthgen (or the one that KTHGEN_E2E_EXE names, through the
+// command that KTHGEN_E2E_RUNNER names, such as wine) in a fresh folder.
+// With KTHGEN_E2E_CRLF=1 every file must have CR LF line ends, which
+// file() checks and then folds to LF, so that expectations hold for both.
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+bool crlf_mode();
+bool foreign_runner();  // true when the program runs through a runner such as wine
+
+class Batch : public testing::Test {
+ protected:
+  std::filesystem::path root, dir;
+  void SetUp() override;
+  void TearDown() override;
+
+  // Runs with the control stream and KTHGEN_SEED (nullptr: unset).
+  Outcome run(const std::string& control, const char* seed = "42");
+  void clear();  // empties the working folder
+  std::string file(const std::string& name) const;
+  std::vector<std::string> files() const;  // names in the folder, sorted
+};
+
+std::string read_bytes(const std::filesystem::path& path);

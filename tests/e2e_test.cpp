@@ -1,0 +1,224 @@
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "e2e_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Counts = std::vector<std::pair<int, int>>;
+
+// "12 / 3 3 / 2 1" with seed 42, as an independent model of mt19937 gives it.
+const char* const GOLDEN_11_IN = "3 3\n1 3 16246\n2 1\n1 1 14132\n2 2\n1 2 18840\n2 1\n";
+const char* const GOLDEN_11_OUT = "3\n1\n2\n";
+const char* const GOLDEN_12_IN = "2 1\n1 2 9557\n2 1\n1 1 2866\n";
+const char* const GOLDEN_12_OUT = "2\n";
+
+std::vector<std::string> names_of_tests(int first, int last) {
+  std::vector<std::string> names;
+  for (int t = first; t <= last; t++) {
+    names.push_back("." + std::to_string(t) + ".in");
+    names.push_back("." + std::to_string(t) + ".out");
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+long lines_of(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+class ControlStream : public Batch {
+ protected:
+  // Runs a control stream and checks the counts that each test got.
+  void expect_counts(const std::string& control, const Counts& counts) {
+    SCOPED_TRACE(control);
+    clear();
+    Outcome r = run(control);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    int last = 10 + static_cast<int>(counts.size());
+    EXPECT_EQ(files(), names_of_tests(11, last));
+    for (int t = 11; t <= last; t++) {
+      auto [n, m] = counts[t - 11];
+      std::string in = file("." + std::to_string(t) + ".in");
+      EXPECT_EQ(first_line(in), std::to_string(n) + " " + std::to_string(m)) << "test " << t;
+      EXPECT_EQ(lines_of(in), 1 + n + m) << "test " << t;
+      EXPECT_EQ(lines_of(file("." + std::to_string(t) + ".out")), m) << "test " << t;
+    }
+  }
+};
+
+TEST_F(ControlStream, EachTestGetsItsCounts) {
+  expect_counts("13\n3 4\n1 0\n0 0\n", {{3, 4}, {1, 0}, {0, 0}});
+  expect_counts("11 1 0", {{1, 0}});
+  expect_counts("12\n 3\t\n4 \r\n 5\n\n\t6", {{3, 4}, {5, 6}});
+  expect_counts("+12 +3 +4 05 006", {{3, 4}, {5, 6}});
+}
+
+TEST_F(ControlStream, MissingCountsRepeatTheLastOnes) {
+  expect_counts("13\n2 3\n", {{2, 3}, {2, 3}, {2, 3}});
+  expect_counts("14\n2 3\nx 4 5\n", {{2, 3}, {2, 3}, {2, 3}, {2, 3}});
+  expect_counts("12\n2 3\n4 x", {{2, 3}, {4, 3}});
+  expect_counts("12\n2 3\n5-", {{2, 3}, {5, 3}});
+  expect_counts("13\n2 3\n- 5 6\n", {{2, 3}, {2, 3}, {5, 6}});
+}
+
+TEST_F(ControlStream, HighestBelowElevenRunsNoTest) {
+  for (const char* control : {"10\n1 1\n", "0", "-5", "-2147483648"}) {
+    clear();
+    Outcome r = run(control);
+    EXPECT_EQ(r.status, 0) << control;
+    EXPECT_EQ(r.out + r.err, "") << control;
+    EXPECT_TRUE(files().empty()) << control;
+  }
+}
+
+TEST_F(Batch, SameSeedSameFilesOtherSeedOtherFiles) {
+  const std::string control = "14\n20 30\n1 5\n0 0\n300 200\n";
+  run(control, "123");
+  std::vector<std::string> first;
+  for (const std::string& name : files()) first.push_back(file(name));
+  run(control, "123");
+  for (std::size_t i = 0; i < first.size(); i++) EXPECT_EQ(file(files()[i]), first[i]);
+  run(control, "4294967295");
+  EXPECT_NE(file(".14.in"), first[6]);
+}
+
+TEST_F(Batch, SequenceRunsOnFromTestToTest) {
+  run("12\n50 50\n50 50\n");
+  std::string eleven = file(".11.in"), twelve = file(".12.in");
+  EXPECT_NE(eleven, twelve);
+  run("11\n50 50\n");
+  EXPECT_EQ(file(".11.in"), eleven);
+}
+
+TEST_F(Batch, ClockSeedWhenUnset) {
+  Outcome r = run("11\n10 10\n", nullptr);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(lines_of(file(".11.in")), 21);
+}
+
+// Frozen output: any change to the random sequence or the formats shows here.
+TEST_F(Batch, KnownSeedGivesKnownFiles) {
+  Outcome r = run("12\n3 3\n2 1\n", "42");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(file(".11.in"), GOLDEN_11_IN);
+  EXPECT_EQ(file(".11.out"), GOLDEN_11_OUT);
+  EXPECT_EQ(file(".12.in"), GOLDEN_12_IN);
+  EXPECT_EQ(file(".12.out"), GOLDEN_12_OUT);
+}
+
+TEST_F(Batch, ExistingFilesAreOverwritten) {
+  std::ofstream(dir / ".11.in") << std::string(5000, 'x');
+  std::ofstream(dir / ".11.out") << std::string(5000, 'y');
+  run("11\n2 2\n");
+  EXPECT_EQ(lines_of(file(".11.in")), 5);
+  EXPECT_EQ(lines_of(file(".11.out")), 2);
+  EXPECT_EQ(file(".11.in").find('x'), std::string::npos);
+}
+
+// Each fault: exit 1, one message naming it, the failing test's files gone.
+struct FaultCase {
+  const char* name;
+  const char* seed;
+  const char* control;
+  const char* in_the_way;  // a folder of this name stands in the working folder
+  const char* message;     // the whole standard error
+  int complete;            // the tests before the fault that keep their files
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class Faults : public Batch, public testing::WithParamInterface<FaultCase> {};
+
+TEST_P(Faults, FailWithAMessageAndKeepEarlierTests) {
+  const FaultCase& c = GetParam();
+  if (c.in_the_way) fs::create_directory(dir / c.in_the_way);
+  Outcome r = run(c.control, c.seed);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  std::string message = std::string("kthgen: ") + c.message + "\n";
+  if (c.in_the_way && foreign_runner()) {  // the system's reason differs there
+    std::size_t reason = message.rfind(": ") + 2;
+    EXPECT_EQ(r.err.substr(0, reason), message.substr(0, reason));
+  } else {
+    EXPECT_EQ(r.err, message);
+  }
+  std::vector<std::string> expected = names_of_tests(11, 10 + c.complete);
+  if (c.in_the_way) expected.push_back(c.in_the_way);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files(), expected);
+}
+
+const FaultCase fault_cases[] = {
+    {"seed_empty", "", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"\", not a number from 0 to 4294967295", 0},
+    {"seed_signed", "-1", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"-1\", not a number from 0 to 4294967295", 0},
+    {"seed_blank", " 7", "11 1 1", nullptr,
+     "KTHGEN_SEED is \" 7\", not a number from 0 to 4294967295", 0},
+    {"seed_letters", "12a", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"12a\", not a number from 0 to 4294967295", 0},
+    {"seed_too_large", "4294967296", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"4294967296\", not a number from 0 to 4294967295", 0},
+    {"seed_too_long", "00000000001", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"00000000001\", not a number from 0 to 4294967295", 0},
+    {"highest_missing", "1", "", nullptr,
+     "the highest test number cannot be read: the control stream has ended", 0},
+    {"highest_letter", "1", "abc", nullptr,
+     "the highest test number cannot be read: 'a' stands where a number should", 0},
+    {"highest_too_large", "1", "2147483648 1 1", nullptr,
+     "the highest test number cannot be read: it lies outside -2147483648 .. 2147483647", 0},
+    {"first_n_missing", "1", "11\n", nullptr,
+     "test 11: n cannot be read: the control stream has ended", 0},
+    {"first_m_missing", "1", "11\n3", nullptr,
+     "test 11: m cannot be read: the control stream has ended", 0},
+    {"first_n_letter", "1", "11\nx 3", nullptr,
+     "test 11: n cannot be read: 'x' stands where a number should", 0},
+    {"n_negative", "1", "12\n1 1\n-1 0", nullptr, "test 12: n = -1 is outside 0 .. 214748", 1},
+    {"n_too_large", "1", "12\n1 1\n214749 0", nullptr,
+     "test 12: n = 214749 is outside 0 .. 214748", 1},
+    {"m_negative", "1", "12\n1 1\n1 -1", nullptr,
+     "test 12: m = -1 is outside 0 .. 1000099: n + m may be at most 1000100", 1},
+    {"sum_too_large", "1", "12\n1 1\n214748 785353", nullptr,
+     "test 12: m = 785353 is outside 0 .. 785352: n + m may be at most 1000100", 1},
+    {"query_without_insertion", "1", "13\n1 1\n2 2\n0 1", nullptr,
+     "test 13: m = 1 is outside 0 .. 0: with n = 0 there can be no query", 2},
+    {"count_out_of_range", "1", "12\n1 1\n1 99999999999", nullptr,
+     "test 12: m cannot be read: it lies outside -2147483648 .. 2147483647", 1},
+    {"input_file_in_the_way", "1", "12\n1 1\n1 1", ".12.in",
+     "test 12: cannot create .12.in: Is a directory", 1},
+    {"answer_file_in_the_way", "1", "12\n1 1\n1 1", ".12.out",
+     "test 12: cannot create .12.out: Is a directory", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(fault_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Batch, FailingTestRemovesAFileItTruncated) {
+  std::ofstream(dir / ".12.in") << "old content\n";
+  Outcome r = run("12\n1 1\n-3 1\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(files(), names_of_tests(11, 11));
+}
+
+TEST_F(Batch, FullDiskFailsAndRemovesTheLink) {
+  if (foreign_runner()) GTEST_SKIP() << "no /dev/full for this runner";
+  for (const char* name : {".12.in", ".12.out"}) {
+    SCOPED_TRACE(name);
+    clear();
+    fs::create_symlink("/dev/full", dir / name);
+    Outcome r = run("12\n1 1\n3 3\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("kthgen: test 12: cannot write ") + name +
+                         ": No space left on device\n");
+    EXPECT_EQ(files(), names_of_tests(11, 11));
+  }
+}
+
+}  // namespace
