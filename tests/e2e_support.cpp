@@ -26,6 +26,21 @@ void write_bytes(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// Checks that every line ends with CR LF and gives the text with LF line ends.
+std::string fold_crlf(const std::string& text, const std::string& what) {
+  std::string folded;
+  for (std::size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '\n') {
+      EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << what << ": a line end without CR at byte " << i;
+    } else if (text[i] == '\r') {
+      EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << what << ": a lone CR";
+      continue;
+    }
+    folded += text[i];
+  }
+  return folded;
+}
+
 }  // namespace
 
 bool crlf_mode() { return env_or("KTHGEN_E2E_CRLF", "0") == "1"; }
@@ -56,32 +71,27 @@ void Batch::TearDown() {
   fs::remove_all(root, ec);
 }
 
-Outcome Batch::run(const std::string& control, const char* seed) {
+Outcome Batch::run(const std::string& control, const char* seed, const std::string& native) {
   write_bytes(root / "control", control);
   std::string exe = env_or("KTHGEN_E2E_EXE", KTHGEN_EXE);
+  std::string runner = env_or("KTHGEN_E2E_RUNNER", "");
+  if (!native.empty()) exe = native, runner = "";
   std::string cmd = "cd " + shell_quoted(dir.string()) + " && env " +
                     (seed ? "KTHGEN_SEED=" + shell_quoted(seed) : std::string("-u KTHGEN_SEED")) +
-                    " " + env_or("KTHGEN_E2E_RUNNER", "") + " " + shell_quoted(exe) +
+                    " " + runner + " " + shell_quoted(exe) +
                     " < ../control > ../stdout 2> ../stderr";
   int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(root / "stdout"),
-          read_bytes(root / "stderr")};
+  Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(root / "stdout"),
+            read_bytes(root / "stderr")};
+  if (crlf_mode() && native.empty()) {
+    r.out = fold_crlf(r.out, "standard output");
+    r.err = fold_crlf(r.err, "standard error");
+  }
+  return r;
 }
 
 std::string Batch::file(const std::string& name) const {
-  std::string text = read_bytes(dir / name);
-  if (!crlf_mode()) return text;
-  std::string folded;
-  for (std::size_t i = 0; i < text.size(); i++) {
-    if (text[i] == '\n') {
-      EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << name << ": a line end without CR at byte " << i;
-    } else if (text[i] == '\r') {
-      EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << name << ": a lone CR";
-      continue;
-    }
-    folded += text[i];
-  }
-  return folded;
+  return crlf_mode() ? fold_crlf(read_bytes(dir / name), name) : read_bytes(dir / name);
 }
 
 std::vector<std::string> Batch::files() const {

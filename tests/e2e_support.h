@@ -23,8 +23,9 @@ class Batch : public testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Runs with the control stream and KTHGEN_SEED (nullptr: unset).
-  Outcome run(const std::string& control, const char* seed = "42");
+  // Runs with the control stream and KTHGEN_SEED (nullptr: unset); a native
+  // program given as exe runs in place of the one under test.
+  Outcome run(const std::string& control, const char* seed = "42", const std::string& exe = "");
   void clear();  // empties the working folder
   std::string file(const std::string& name) const;
   std::vector<std::string> files() const;  // names in the folder, sorted

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,6 +112,22 @@ TEST_F(Batch, KnownSeedGivesKnownFiles) {
   EXPECT_EQ(file(".11.out"), GOLDEN_11_OUT);
   EXPECT_EQ(file(".12.in"), GOLDEN_12_IN);
   EXPECT_EQ(file(".12.out"), GOLDEN_12_OUT);
+}
+
+// Under a foreign runner (the Windows build under Wine), the files equal the
+// native build's once line ends are set aside.
+TEST_F(Batch, SameFilesAsTheNativeBuild) {
+  const char* native = std::getenv("KTHGEN_E2E_NATIVE_EXE");
+  if (!native || !*native) GTEST_SKIP() << "KTHGEN_E2E_NATIVE_EXE is not set";
+  const std::string control = "17\n1 0\n7 9\n0 0\n1000 1000\n30000 50000\n20 1\n5 5\n";
+  ASSERT_EQ(run(control, "777").status, 0);
+  std::vector<std::string> names = files(), contents;
+  for (const std::string& name : names) contents.push_back(file(name));
+  clear();
+  ASSERT_EQ(run(control, "777", native).status, 0);
+  ASSERT_EQ(files(), names);
+  for (std::size_t i = 0; i < names.size(); i++)
+    EXPECT_TRUE(read_bytes(dir / names[i]) == contents[i]) << names[i] << " differs";
 }
 
 TEST_F(Batch, ExistingFilesAreOverwritten) {
