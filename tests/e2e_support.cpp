@@ -61,6 +61,16 @@ void Batch::SetUp() {
   fs::create_directory(dir);
 }
 
+Outcome Batch::check(const std::string& args) {
+  std::string cmd = "cd " + shell_quoted(dir.string()) + " && " + shell_quoted(KTHCHECK_EXE) + " " +
+                    args + " > ../stdout 2> ../stderr";
+  int raw = std::system(cmd.c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(root / "stdout"),
+          read_bytes(root / "stderr")};
+}
+
+void Batch::write(const std::string& name, const std::string& bytes) { write_bytes(dir / name, bytes); }
+
 void Batch::clear() {
   fs::remove_all(dir);
   fs::create_directory(dir);

@@ -26,6 +26,9 @@ class Batch : public testing::Test {
   // Runs with the control stream and KTHGEN_SEED (nullptr: unset); a native
   // program given as exe runs in place of the one under test.
   Outcome run(const std::string& control, const char* seed = "42", const std::string& exe = "");
+  // Runs the native kthcheck in the folder with these shell words as arguments.
+  Outcome check(const std::string& args = "");
+  void write(const std::string& name, const std::string& bytes);
   void clear();  // empties the working folder
   std::string file(const std::string& name) const;
   std::vector<std::string> files() const;  // names in the folder, sorted

@@ -51,6 +51,8 @@ class ControlStream : public Batch {
       EXPECT_EQ(lines_of(in), 1 + n + m) << "test " << t;
       EXPECT_EQ(lines_of(file("." + std::to_string(t) + ".out")), m) << "test " << t;
     }
+    Outcome verdicts = check();
+    EXPECT_EQ(verdicts.status, 0) << verdicts.out << verdicts.err;
   }
 };
 
@@ -86,6 +88,8 @@ TEST_F(Batch, SameSeedSameFilesOtherSeedOtherFiles) {
   for (const std::string& name : files()) first.push_back(file(name));
   run(control, "123");
   for (std::size_t i = 0; i < first.size(); i++) EXPECT_EQ(file(files()[i]), first[i]);
+  EXPECT_EQ(check().out, ".11: ok (n = 20, m = 30)\n.12: ok (n = 1, m = 5)\n"
+                         ".13: ok (n = 0, m = 0)\n.14: ok (n = 300, m = 200)\n");
   run(control, "4294967295");
   EXPECT_NE(file(".14.in"), first[6]);
 }
@@ -128,6 +132,7 @@ TEST_F(Batch, SameFilesAsTheNativeBuild) {
   ASSERT_EQ(files(), names);
   for (std::size_t i = 0; i < names.size(); i++)
     EXPECT_TRUE(read_bytes(dir / names[i]) == contents[i]) << names[i] << " differs";
+  EXPECT_EQ(check().status, 0);
 }
 
 TEST_F(Batch, ExistingFilesAreOverwritten) {

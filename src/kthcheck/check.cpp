@@ -1,0 +1,194 @@
+#include "check.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace {
+
+using std::string;
+using std::string_view;
+
+string quoted(string_view s) {
+  if (s.size() > 40) return "\"" + string(s.substr(0, 40)) + "...\"";
+  return "\"" + string(s) + "\"";
+}
+
+string describe(char c) {
+  if (c == ' ') return "a blank";
+  if (c == '\r') return "a CR";
+  if (c == '\t') return "a tab";
+  if (c >= 33 && c < 127) return string("'") + c + "'";
+  return "byte " + std::to_string(static_cast<unsigned char>(c));
+}
+
+string range(long long lo, long long hi) { return std::to_string(lo) + " .. " + std::to_string(hi); }
+
+// Walks a file line by line; every line must end with LF, or every line with CR LF.
+class Lines {
+ public:
+  Lines(const string& bytes, const string& name) : bytes_(bytes), name_(name) {}
+  int number() const { return number_; }
+  bool at_end() const { return pos_ == bytes_.size(); }
+
+  // The next line without its line end, or false with a fault at the end.
+  bool next(string_view& line, string& fault) {
+    number_++;
+    std::size_t nl = bytes_.find('\n', pos_);
+    if (nl == string::npos) return fault = here("expected a line end, found end of file"), false;
+    line = string_view(bytes_).substr(pos_, nl - pos_);
+    pos_ = nl + 1;
+    bool crlf = !line.empty() && line.back() == '\r';
+    if (crlf) line.remove_suffix(1);
+    if (number_ == 1) crlf_ = crlf;
+    if (crlf != crlf_)
+      return fault = here(string("expected ") + (crlf_ ? "CR LF" : "LF") +
+                          " line ends as on line 1, found " + (crlf ? "CR LF" : "LF")),
+             false;
+    return true;
+  }
+
+  string here(const string& what) const {
+    return name_ + " line " + std::to_string(number_) + ": " + what;
+  }
+
+ private:
+  const string& bytes_;
+  const string& name_;
+  std::size_t pos_ = 0;
+  int number_ = 0;
+  bool crlf_ = false;
+};
+
+// Splits a line into plain decimal numbers separated by single blanks.
+bool numbers(string_view line, std::vector<long long>& out, string& fault) {
+  out.clear();
+  if (line.empty()) return fault = "expected a number, found an empty line", false;
+  std::size_t i = 0;
+  while (true) {
+    std::size_t start = i;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') i++;
+    string_view digits = line.substr(start, i - start);
+    if (digits.empty())
+      return fault = "expected a digit, found " + describe(line[i]) + " at column " +
+                     std::to_string(i + 1),
+             false;
+    if (digits.size() > 1 && digits[0] == '0')
+      return fault = "expected no leading zero, found " + quoted(digits), false;
+    if (digits.size() > 12) return fault = "expected at most 12 digits, found " + quoted(digits), false;
+    out.push_back(std::stoll(string(digits)));
+    if (i == line.size()) return true;
+    if (line[i] != ' ')
+      return fault = "expected a blank, found " + describe(line[i]) + " at column " +
+                     std::to_string(i + 1),
+             false;
+    if (++i == line.size()) return fault = "expected a number, found a trailing blank", false;
+  }
+}
+
+bool in(long long x, long long lo, long long hi) { return lo <= x && x <= hi; }
+
+// The counts on line 1 and the limits they must keep.
+string check_counts(const std::vector<long long>& f, Script& script) {
+  if (f.size() != 2) return "expected \"n m\", found " + std::to_string(f.size()) + " numbers";
+  long long n = f[0], m = f[1], max_m = n == 0 ? 0 : OPERATIONS_LIMIT - n;
+  if (!in(n, 0, N_LIMIT)) return "expected n in " + range(0, N_LIMIT) + ", found " + std::to_string(n);
+  if (!in(m, 0, max_m)) return "expected m in " + range(0, max_m) + ", found " + std::to_string(m);
+  script.n = static_cast<int>(n);
+  script.m = static_cast<int>(m);
+  return "";
+}
+
+// State of the operation lines read so far.
+struct Seen {
+  int inserted = 0, queried = 0;
+  std::vector<int> id_line;                   // line of each id, 0 while unused
+  std::unordered_map<long long, int> values;  // value -> its line
+};
+
+string check_operation(const std::vector<long long>& f, int line, const Script& s, Seen& seen,
+                       RefOp& op) {
+  long long kind = f[0];
+  if (kind != 1 && kind != 2) return "expected a kind of 1 or 2, found " + std::to_string(kind);
+  std::size_t fields = kind == 1 ? 3 : 2;
+  if (f.size() != fields)
+    return "expected " + std::to_string(fields) + " numbers for " +
+           (kind == 1 ? "an insertion" : "a query") + ", found " + std::to_string(f.size());
+  if (kind == 1) {
+    if (seen.inserted == s.n)
+      return "expected a query after n = " + std::to_string(s.n) + " insertions, found an insertion";
+    if (!in(f[1], 1, s.n)) return "expected an id in " + range(1, s.n) + ", found " + std::to_string(f[1]);
+    if (int other = seen.id_line[f[1]])
+      return "expected an id not used before, found " + std::to_string(f[1]) + " (also on line " +
+             std::to_string(other) + ")";
+    long long top = VALUE_FACTOR * s.n;
+    if (!in(f[2], 1, top)) return "expected a value in " + range(1, top) + ", found " + std::to_string(f[2]);
+    auto [it, fresh] = seen.values.emplace(f[2], line);
+    if (!fresh)
+      return "expected a value not used before, found " + std::to_string(f[2]) + " (also on line " +
+             std::to_string(it->second) + ")";
+    seen.id_line[f[1]] = line;
+    seen.inserted++;
+    op = {1, static_cast<int>(f[1]), static_cast<int>(f[2])};
+    return "";
+  }
+  if (seen.inserted == 0) return "expected an insertion, found a query";
+  if (seen.queried == s.m)
+    return "expected an insertion after m = " + std::to_string(s.m) + " queries, found a query";
+  if (!in(f[1], 1, seen.inserted))
+    return "expected k in " + range(1, seen.inserted) + ", found " + std::to_string(f[1]);
+  seen.queried++;
+  op = {2, static_cast<int>(f[1]), 0};
+  return "";
+}
+
+}  // namespace
+
+string check_input(const string& bytes, const string& name, Script& script) {
+  Lines lines(bytes, name);
+  string_view line;
+  string fault;
+  std::vector<long long> f;
+  if (lines.at_end()) return name + " line 1: expected \"n m\", found end of file";
+  if (!lines.next(line, fault)) return fault;
+  if (!numbers(line, f, fault) || !(fault = check_counts(f, script)).empty())
+    return lines.here(fault);
+  Seen seen;
+  seen.id_line.assign(script.n + 1, 0);
+  seen.values.reserve(script.n);
+  script.ops.assign(script.n + script.m, RefOp{});
+  for (RefOp& op : script.ops) {
+    if (lines.at_end())
+      return name + " line " + std::to_string(lines.number() + 1) + ": expected " +
+             std::to_string(1 + script.n + script.m) + " lines (1 + n + m), found end of file";
+    if (!lines.next(line, fault)) return fault;
+    if (!numbers(line, f, fault) ||
+        !(fault = check_operation(f, lines.number(), script, seen, op)).empty())
+      return lines.here(fault);
+  }
+  if (!lines.at_end())
+    return name + " line " + std::to_string(lines.number() + 1) + ": expected end of file after " +
+           std::to_string(lines.number()) + " lines (1 + n + m), found more";
+  return "";
+}
+
+string check_answers(const string& bytes, const string& name, const Script& script) {
+  std::vector<int> expected = reference_answers(script.ops);
+  Lines lines(bytes, name);
+  string_view line;
+  string fault;
+  std::vector<long long> f;
+  for (int answer : expected) {
+    if (lines.at_end())
+      return name + " line " + std::to_string(lines.number() + 1) + ": expected " +
+             std::to_string(answer) + ", found end of file";
+    if (!lines.next(line, fault)) return fault;
+    if (!numbers(line, f, fault)) return lines.here(fault);
+    if (f.size() != 1) return lines.here("expected one id, found " + std::to_string(f.size()) + " numbers");
+    if (f[0] != answer)
+      return lines.here("expected " + std::to_string(answer) + ", found " + std::to_string(f[0]));
+  }
+  if (!lines.at_end())
+    return name + " line " + std::to_string(lines.number() + 1) + ": expected end of file after " +
+           std::to_string(script.m) + " answers, found more";
+  return "";
+}
