@@ -66,7 +66,9 @@ bool numbers(string_view line, std::vector<long long>& out, string& fault) {
   std::size_t i = 0;
   while (true) {
     std::size_t start = i;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') i++;
+    long long value = 0;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; i++)
+      if (i - start < 13) value = value * 10 + (line[i] - '0');
     string_view digits = line.substr(start, i - start);
     if (digits.empty())
       return fault = "expected a digit, found " + describe(line[i]) + " at column " +
@@ -75,7 +77,7 @@ bool numbers(string_view line, std::vector<long long>& out, string& fault) {
     if (digits.size() > 1 && digits[0] == '0')
       return fault = "expected no leading zero, found " + quoted(digits), false;
     if (digits.size() > 12) return fault = "expected at most 12 digits, found " + quoted(digits), false;
-    out.push_back(std::stoll(string(digits)));
+    out.push_back(value);
     if (i == line.size()) return true;
     if (line[i] != ' ')
       return fault = "expected a blank, found " + describe(line[i]) + " at column " +

@@ -1,0 +1,175 @@
+// Time of each stage and of whole runs, kthcheck's time on the largest test,
+// and the peak memory of both. Results go to standard error, since the stages
+// print their files to standard output (sent to /dev/null here).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "../src/driver/tables.h"
+#include "../src/generator/generator.h"
+#include "../src/generator/random.h"
+#include "../src/solver/solver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A test of about `operations` operations: as many insertions as allowed, up to half.
+std::pair<int, int> counts(benchmark::State& state) {
+  int ops = static_cast<int>(state.range(0));
+  int n = std::min(ops / 2, MAX_N);
+  return {n, ops - n};
+}
+
+void generate(int n, int m) {
+  reset_test(n);
+  generate_script(n, m);
+}
+
+void BM_Generate(benchmark::State& state) {
+  auto [n, m] = counts(state);
+  seed_draws(1);
+  for (auto _ : state) generate(n, m);
+  state.SetItemsProcessed(state.iterations() * (n + m));
+}
+
+void BM_Compress(benchmark::State& state) {
+  auto [n, m] = counts(state);
+  seed_draws(1);
+  generate(n, m);
+  const auto pairs = V;
+  for (auto _ : state) {
+    state.PauseTiming();
+    V = pairs;
+    W.clear();
+    state.ResumeTiming();
+    compress_ranks(n);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Answer(benchmark::State& state) {
+  auto [n, m] = counts(state);
+  seed_draws(1);
+  generate(n, m);
+  compress_ranks(n);
+  for (auto _ : state) {
+    state.PauseTiming();
+    reset_test(n);
+    state.ResumeTiming();
+    answer_queries(n, m);
+  }
+  state.SetItemsProcessed(state.iterations() * (n + m));
+}
+
+// Starts exe in dir with input as standard input and waits for it: its rusage.
+rusage spawn(const char* exe, const char* arg, const char* dir, const char* input) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir) != 0 || !std::freopen(input, "r", stdin)) _exit(127);
+    setenv("KTHGEN_SEED", "1", 1);
+    execl(exe, exe, arg, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  return usage;
+}
+
+// Runs a program and gives its peak memory in MiB. The program is started from
+// a fresh copy of this benchmark in measuring mode (see main), because a child
+// forked from here would count this process's memory as its own.
+double run_program(const char* exe, const char* arg, const fs::path& dir, const fs::path& input) {
+  fs::path peak_file = dir.parent_path() / (dir.filename().string() + ".peak");
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl(self.c_str(), self.c_str(), "--measure", exe, arg ? arg : "", dir.c_str(), input.c_str(),
+          peak_file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  long kib = 0;
+  std::ifstream(peak_file) >> kib;
+  return kib / 1024.0;
+}
+
+fs::path scratch(const std::string& name) {
+  fs::path dir = fs::temp_directory_path() / ("kthgen-bench-" + name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+void BM_WholeRun(benchmark::State& state) {
+  auto [n, m] = counts(state);
+  fs::path dir = scratch("run");
+  std::ofstream(dir / "control") << "11\n" << n << " " << m << "\n";
+  double peak = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    peak = std::max(peak, run_program(KTHGEN_EXE, nullptr, dir, dir / "control"));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["peak_MiB"] = peak;
+  fs::remove_all(dir);
+}
+
+void BM_KthcheckLargest(benchmark::State& state) {
+  fs::path dir = scratch("check");
+  std::ofstream(dir / "control") << "11\n" << MAX_N << " " << TABLE_CAPACITY - MAX_N << "\n";
+  run_program(KTHGEN_EXE, nullptr, dir, dir / "control");
+  fs::remove(dir / "control");
+  double peak = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    peak = std::max(peak, run_program(KTHCHECK_EXE, ".", dir, "/dev/null"));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["peak_MiB"] = peak;
+  fs::remove_all(dir);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int ops : {1000, 10000, 100000, TABLE_CAPACITY}) b->Arg(ops);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Generate)->Apply(sizes);
+BENCHMARK(BM_Compress)->Apply(sizes);
+BENCHMARK(BM_Answer)->Apply(sizes);
+BENCHMARK(BM_WholeRun)->Apply(sizes)->UseManualTime();
+BENCHMARK(BM_KthcheckLargest)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 7 && std::string(argv[1]) == "--measure") {
+    rusage usage = spawn(argv[2], *argv[3] ? argv[3] : nullptr, argv[4], argv[5]);
+    std::ofstream(argv[6]) << usage.ru_maxrss;
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  std::fflush(stdout);
+  if (!std::freopen("/dev/null", "w", stdout)) return 1;
+  benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
+  reporter.SetOutputStream(&std::cerr);
+  reporter.SetErrorStream(&std::cerr);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

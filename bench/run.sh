@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the benchmark and prints the time of each stage, of whole runs and of
+# kthcheck on the largest test, with peak memory. Extra arguments go to Google
+# Benchmark (for example --benchmark_filter=WholeRun).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake/install-deps.sh build bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKTHGEN_TESTS=OFF -DKTHGEN_BENCH=ON
+cmake --build build-bench -j "$(nproc 2>/dev/null || echo 2)"
+build-bench/bench/kthgen_bench "$@"

@@ -1,0 +1,26 @@
+// Fuzz target: kthcheck's parser. Any input file must be judged without a
+// crash, and the answers of one that passes must pass too.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "../../src/kthcheck/check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  Script script;
+  std::string fault = check_input(bytes, ".f.in", script);
+  if (!fault.empty()) {
+    if (fault.compare(0, 11, ".f.in line ") != 0) std::abort();
+    check_answers(bytes, ".f.out", script);
+    return 0;
+  }
+  if (static_cast<int>(script.ops.size()) != script.n + script.m) std::abort();
+  std::string answers;
+  for (int id : reference_answers(script.ops)) {
+    if (id < 1 || id > script.n) std::abort();
+    answers += std::to_string(id) + "\n";
+  }
+  if (!check_answers(answers, ".f.out", script).empty()) std::abort();
+  return 0;
+}
