@@ -10,7 +10,7 @@ packages=()
 for group in "$@"; do
   case "$group" in
     build) packages+=(cmake make g++ libgtest-dev) ;;
-    windows) packages+=(g++-mingw-w64-x86-64 wine64) ;;
+    windows) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     bench) packages+=(libbenchmark-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;

@@ -54,7 +54,6 @@ bool open_output(const char* name) {
 
 // True when everything written so far has reached the file.
 bool written() {
-  errno = 0;
   return std::fflush(stdout) == 0 && !std::ferror(stdout);
 }
 
@@ -72,46 +71,46 @@ bool parse_seed(const char* text, std::uint32_t& seed) {
   return true;
 }
 
-// Reads one count of test t; a count that cannot be read keeps its old value,
+// Reads one count of a test; a count that cannot be read keeps its old value,
 // except in the first test, where it has none. Returns false to stop the pair.
-bool read_count(int t, const char* name, int& count, int& status) {
+bool read_count(int test_no, const char* name, int& count, int& status) {
   ReadResult r = read_int(stdin);
   if (r.status == ReadStatus::ok) {
     count = r.value;
     return true;
   }
-  if (r.status == ReadStatus::out_of_range || t == FIRST_TEST)
-    status = fail("test %d: %s cannot be read: %s", t, name, read_failure(r));
+  if (r.status == ReadStatus::out_of_range || test_no == FIRST_TEST)
+    status = fail("test %d: %s cannot be read: %s", test_no, name, read_failure(r));
   return false;
 }
 
-int check_counts(int t, int n, int m) {
-  if (n < 0 || n > MAX_N) return fail("test %d: n = %d is outside 0 .. %d", t, n, MAX_N);
+int check_counts(int test_no, int n, int m) {
+  if (n < 0 || n > MAX_N) return fail("test %d: n = %d is outside 0 .. %d", test_no, n, MAX_N);
   if (n == 0 && m != 0)
-    return fail("test %d: m = %d is outside 0 .. 0: with n = 0 there can be no query", t, m);
+    return fail("test %d: m = %d is outside 0 .. 0: with n = 0 there can be no query", test_no, m);
   if (m < 0 || m > TABLE_CAPACITY - n)
-    return fail("test %d: m = %d is outside 0 .. %d: n + m may be at most %d", t, m,
+    return fail("test %d: m = %d is outside 0 .. %d: n + m may be at most %d", test_no, m,
                 TABLE_CAPACITY - n, TABLE_CAPACITY);
   return 0;
 }
 
 // One test: its input file, then its answer file. n and m carry over between tests.
-int run_test(int t, int& n, int& m) {
+int run_test(int test_no, int& n, int& m) {
   opened_count = 0;
-  std::snprintf(infile, sizeof infile, ".%d.in", t);
-  if (!open_output(infile)) return fail("test %d: cannot create %s: %s", t, infile, reason());
+  std::snprintf(infile, sizeof infile, ".%d.in", test_no);
+  if (!open_output(infile)) return fail("test %d: cannot create %s: %s", test_no, infile, reason());
   int status = 0;
-  if (read_count(t, "n", n, status)) read_count(t, "m", m, status);
-  if (status || (status = check_counts(t, n, m))) return status;
+  if (read_count(test_no, "n", n, status)) read_count(test_no, "m", m, status);
+  if (status || (status = check_counts(test_no, n, m))) return status;
   std::printf("%d %d\n", n, m);
   reset_test(n);
   generate_script(n, m);
   compress_ranks(n);
-  if (!written()) return fail("test %d: cannot write %s: %s", t, infile, reason());
-  std::snprintf(outfile, sizeof outfile, ".%d.out", t);
-  if (!open_output(outfile)) return fail("test %d: cannot create %s: %s", t, outfile, reason());
+  if (!written()) return fail("test %d: cannot write %s: %s", test_no, infile, reason());
+  std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
+  if (!open_output(outfile)) return fail("test %d: cannot create %s: %s", test_no, outfile, reason());
   answer_queries(n, m);
-  if (!written()) return fail("test %d: cannot write %s: %s", t, outfile, reason());
+  if (!written()) return fail("test %d: cannot write %s: %s", test_no, outfile, reason());
   return 0;
 }
 
@@ -129,9 +128,9 @@ int run_batch() {
   if (!seed_text) seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
   seed_draws(seed);
   int n = 0, m = 0;
-  for (int t = FIRST_TEST; t <= last_test; t++) {
-    if (int status = run_test(t, n, m)) return status;
-    if (t == last_test) break;  // the counter must not pass the largest int
+  for (int test_no = FIRST_TEST; test_no <= last_test; test_no++) {
+    if (int status = run_test(test_no, n, m)) return status;
+    if (test_no == last_test) break;  // the counter must not pass the largest int
   }
   if (last_test >= FIRST_TEST) {
     errno = 0;

@@ -1,11 +1,12 @@
 #include "tables.h"
 
-Op A[TABLE_CAPACITY];
-int B[TABLE_CAPACITY];
-int C[TABLE_CAPACITY];
-int D[TABLE_CAPACITY];
-int E[VALUE_POOL_CAPACITY];
-std::vector<std::pair<int, int>> V, W;
+Op A[TABLE_CAPACITY];                // operation table, row i = operation i
+int B[TABLE_CAPACITY];               // rank tree over descending ranks
+int C[TABLE_CAPACITY];               // id of each descending rank
+int D[TABLE_CAPACITY];               // id pool
+int E[VALUE_POOL_CAPACITY];          // value ladder and pool
+std::vector<std::pair<int, int>> V;  // (value, operation number) per insertion
+std::vector<std::pair<int, int>> W;  // (operation number, position in sorted V)
 int inserted, queried;
 
 void reset_test(int n) {

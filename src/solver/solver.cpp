@@ -16,10 +16,12 @@ void compress_ranks(int n) {
   }
 }
 
+// g: climbs from x to the top of the tree, counting one more element of rank x.
 void g(int x) {
   for (; x <= RANK_TREE_CAPACITY; x += x & -x) B[x]++;
 }
 
+// f: descends from x, summing the cells that together cover ranks 1 .. x.
 int f(int x) {
   int s = 0;
   for (; x != 0; x &= x - 1) s += B[x];
