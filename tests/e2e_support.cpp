@@ -61,13 +61,15 @@ void Batch::SetUp() {
   fs::create_directory(dir);
 }
 
-Outcome Batch::check(const std::string& args) {
-  std::string cmd = "cd " + shell_quoted(dir.string()) + " && " + shell_quoted(KTHCHECK_EXE) + " " +
-                    args + " > ../stdout 2> ../stderr";
+Outcome Batch::execute(const std::string& command) {
+  std::string cmd = "cd " + shell_quoted(dir.string()) + " && " + command +
+                    " > ../stdout 2> ../stderr";
   int raw = std::system(cmd.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(root / "stdout"),
           read_bytes(root / "stderr")};
 }
+
+Outcome Batch::check(const std::string& args) { return execute(shell_quoted(KTHCHECK_EXE) + " " + args); }
 
 void Batch::write(const std::string& name, const std::string& bytes) { write_bytes(dir / name, bytes); }
 
@@ -86,13 +88,9 @@ Outcome Batch::run(const std::string& control, const char* seed, const std::stri
   std::string exe = env_or("KTHGEN_E2E_EXE", KTHGEN_EXE);
   std::string runner = env_or("KTHGEN_E2E_RUNNER", "");
   if (!native.empty()) exe = native, runner = "";
-  std::string cmd = "cd " + shell_quoted(dir.string()) + " && env " +
-                    (seed ? "KTHGEN_SEED=" + shell_quoted(seed) : std::string("-u KTHGEN_SEED")) +
-                    " " + runner + " " + shell_quoted(exe) +
-                    " < ../control > ../stdout 2> ../stderr";
-  int raw = std::system(cmd.c_str());
-  Outcome r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(root / "stdout"),
-            read_bytes(root / "stderr")};
+  Outcome r = execute("env " +
+                      (seed ? "KTHGEN_SEED=" + shell_quoted(seed) : std::string("-u KTHGEN_SEED")) +
+                      " " + runner + " " + shell_quoted(exe) + " < ../control");
   if (crlf_mode() && native.empty()) {
     r.out = fold_crlf(r.out, "standard output");
     r.err = fold_crlf(r.err, "standard error");

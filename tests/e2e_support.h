@@ -28,6 +28,8 @@ class Batch : public testing::Test {
   Outcome run(const std::string& control, const char* seed = "42", const std::string& exe = "");
   // Runs the native kthcheck in the folder with these shell words as arguments.
   Outcome check(const std::string& args = "");
+  // Runs a shell command in the folder, collecting its output and status.
+  Outcome execute(const std::string& command);
   void write(const std::string& name, const std::string& bytes);
   void clear();  // empties the working folder
   std::string file(const std::string& name) const;

@@ -47,11 +47,14 @@ class Lines {
     return true;
   }
 
-  string here(const string& what) const {
-    return name_ + " line " + std::to_string(number_) + ": " + what;
-  }
+  string here(const string& what) const { return at(number_, what); }
+  string after(const string& what) const { return at(number_ + 1, what); }  // the line not there
 
  private:
+  string at(int number, const string& what) const {
+    return name_ + " line " + std::to_string(number) + ": " + what;
+  }
+
   const string& bytes_;
   const string& name_;
   std::size_t pos_ = 0;
@@ -150,7 +153,7 @@ string check_input(const string& bytes, const string& name, Script& script) {
   string_view line;
   string fault;
   std::vector<long long> f;
-  if (lines.at_end()) return name + " line 1: expected \"n m\", found end of file";
+  if (lines.at_end()) return lines.after("expected \"n m\", found end of file");
   if (!lines.next(line, fault)) return fault;
   if (!numbers(line, f, fault) || !(fault = check_counts(f, script)).empty())
     return lines.here(fault);
@@ -160,16 +163,16 @@ string check_input(const string& bytes, const string& name, Script& script) {
   script.ops.assign(script.n + script.m, RefOp{});
   for (RefOp& op : script.ops) {
     if (lines.at_end())
-      return name + " line " + std::to_string(lines.number() + 1) + ": expected " +
-             std::to_string(1 + script.n + script.m) + " lines (1 + n + m), found end of file";
+      return lines.after("expected " + std::to_string(1 + script.n + script.m) +
+                         " lines (1 + n + m), found end of file");
     if (!lines.next(line, fault)) return fault;
     if (!numbers(line, f, fault) ||
         !(fault = check_operation(f, lines.number(), script, seen, op)).empty())
       return lines.here(fault);
   }
   if (!lines.at_end())
-    return name + " line " + std::to_string(lines.number() + 1) + ": expected end of file after " +
-           std::to_string(lines.number()) + " lines (1 + n + m), found more";
+    return lines.after("expected end of file after " + std::to_string(lines.number()) +
+                       " lines (1 + n + m), found more");
   return "";
 }
 
@@ -181,8 +184,7 @@ string check_answers(const string& bytes, const string& name, const Script& scri
   std::vector<long long> f;
   for (int answer : expected) {
     if (lines.at_end())
-      return name + " line " + std::to_string(lines.number() + 1) + ": expected " +
-             std::to_string(answer) + ", found end of file";
+      return lines.after("expected " + std::to_string(answer) + ", found end of file");
     if (!lines.next(line, fault)) return fault;
     if (!numbers(line, f, fault)) return lines.here(fault);
     if (f.size() != 1) return lines.here("expected one id, found " + std::to_string(f.size()) + " numbers");
@@ -190,7 +192,7 @@ string check_answers(const string& bytes, const string& name, const Script& scri
       return lines.here("expected " + std::to_string(answer) + ", found " + std::to_string(f[0]));
   }
   if (!lines.at_end())
-    return name + " line " + std::to_string(lines.number() + 1) + ": expected end of file after " +
-           std::to_string(script.m) + " answers, found more";
+    return lines.after("expected end of file after " + std::to_string(script.m) +
+                       " answers, found more");
   return "";
 }
