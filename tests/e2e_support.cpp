@@ -16,12 +16,6 @@ std::string env_or(const char* name, const std::string& fallback) {
   return v && *v ? v : fallback;
 }
 
-std::string shell_quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 void write_bytes(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -42,6 +36,17 @@ std::string fold_crlf(const std::string& text, const std::string& what) {
 }
 
 }  // namespace
+
+std::string shell_quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string program_path(const std::string& program) {
+  fs::path exe = env_or("KTHGEN_E2E_EXE", KTHGEN_EXE);
+  return (exe.parent_path() / (program + exe.extension().string())).string();
+}
 
 bool crlf_mode() { return env_or("KTHGEN_E2E_CRLF", "0") == "1"; }
 bool foreign_runner() { return !env_or("KTHGEN_E2E_RUNNER", "").empty(); }
@@ -70,6 +75,16 @@ Outcome Batch::execute(const std::string& command) {
 }
 
 Outcome Batch::check(const std::string& args) { return execute(shell_quoted(KTHCHECK_EXE) + " " + args); }
+
+Outcome Batch::tool(const std::string& program, const std::string& args) {
+  Outcome r = execute(env_or("KTHGEN_E2E_RUNNER", "") + " " + shell_quoted(program_path(program)) +
+                      " " + args + " < /dev/null");
+  if (crlf_mode()) {
+    r.out = fold_crlf(r.out, "standard output");
+    r.err = fold_crlf(r.err, "standard error");
+  }
+  return r;
+}
 
 void Batch::write(const std::string& name, const std::string& bytes) { write_bytes(dir / name, bytes); }
 

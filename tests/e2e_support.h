@@ -28,6 +28,10 @@ class Batch : public testing::Test {
   Outcome run(const std::string& control, const char* seed = "42", const std::string& exe = "");
   // Runs the native kthcheck in the folder with these shell words as arguments.
   Outcome check(const std::string& args = "");
+  // Runs a program of the build under test ("kthgen", "kthcheck", ...) in the
+  // folder, through the runner, with these shell words as arguments and
+  // standard input from /dev/null; its output is folded as run() folds it.
+  Outcome tool(const std::string& program, const std::string& args = "");
   // Runs a shell command in the folder, collecting its output and status.
   Outcome execute(const std::string& command);
   void write(const std::string& name, const std::string& bytes);
@@ -37,3 +41,7 @@ class Batch : public testing::Test {
 };
 
 std::string read_bytes(const std::filesystem::path& path);
+std::string shell_quoted(const std::string& s);
+// The path of a program of the build under test: beside KTHGEN_E2E_EXE (with
+// its ending, such as .exe) when that is set, else beside the native kthgen.
+std::string program_path(const std::string& program);
