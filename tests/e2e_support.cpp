@@ -113,6 +113,22 @@ Outcome Batch::run(const std::string& control, const char* seed, const std::stri
   return r;
 }
 
+bool strace_works() { return std::system("strace -o /dev/null true > /dev/null 2>&1") == 0; }
+
+Outcome Batch::traced(const std::string& control, const std::string& options,
+                      std::vector<std::string>* trace) {
+  write_bytes(root / "control", control);
+  // LeakSanitizer cannot work under ptrace.
+  Outcome r = execute("env KTHGEN_SEED=1 ASAN_OPTIONS=detect_leaks=0 strace -f -o ../trace " +
+                      options + " " + shell_quoted(KTHGEN_EXE) + " < ../control");
+  if (trace) {
+    std::istringstream lines(read_bytes(root / "trace"));
+    trace->clear();
+    for (std::string line; std::getline(lines, line);) trace->push_back(line);
+  }
+  return r;
+}
+
 std::string Batch::file(const std::string& name) const {
   return crlf_mode() ? fold_crlf(read_bytes(dir / name), name) : read_bytes(dir / name);
 }

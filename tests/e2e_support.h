@@ -32,6 +32,10 @@ class Batch : public testing::Test {
   // folder, through the runner, with these shell words as arguments and
   // standard input from /dev/null; its output is folded as run() folds it.
   Outcome tool(const std::string& program, const std::string& args = "");
+  // Runs the native program under test under strace with these options
+  // (shell words) and seed 1; the lines that strace logged go to trace.
+  Outcome traced(const std::string& control, const std::string& options,
+                 std::vector<std::string>* trace = nullptr);
   // Runs a shell command in the folder, collecting its output and status.
   Outcome execute(const std::string& command);
   void write(const std::string& name, const std::string& bytes);
@@ -41,6 +45,8 @@ class Batch : public testing::Test {
 };
 
 std::string read_bytes(const std::filesystem::path& path);
+// Whether strace can trace a program here (ptrace may be forbidden).
+bool strace_works();
 std::string shell_quoted(const std::string& s);
 // The path of a program of the build under test: beside KTHGEN_E2E_EXE (with
 // its ending, such as .exe) when that is set, else beside the native kthgen.

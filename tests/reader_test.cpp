@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ std::string reads(const std::string& text, int count) {
       case ReadStatus::ended: out += "end"; break;
       case ReadStatus::not_a_number: out += "nan"; break;
       case ReadStatus::out_of_range: out += "range"; break;
+      case ReadStatus::failed: out += "fail"; break;
     }
     out += ',';
   }
@@ -68,6 +70,19 @@ TEST(Reader, SaysWhyAReadFailed) {
   f = stream_of("");
   EXPECT_STREQ(read_failure(read_int(f)), "the control stream has ended");
   std::fclose(f);
+}
+
+// A read error is not the end of the stream.
+TEST(Reader, TellsAReadErrorFromTheEnd) {
+  char name[] = "/tmp/kthgen-reader-XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  std::FILE* f = fdopen(fd, "w");  // cannot be read
+  ReadResult r = read_int(f);
+  EXPECT_EQ(r.status, ReadStatus::failed);
+  EXPECT_STREQ(read_failure(r), "Bad file descriptor");
+  std::fclose(f);
+  std::remove(name);
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 #include <cstring>
 #include <ctime>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "../generator/generator.h"
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
@@ -53,16 +59,27 @@ bool open_output(const char* name) {
   return opened;
 }
 
-// True when everything written so far has reached the file.
-bool written() {
-  return std::fflush(stdout) == 0 && !std::ferror(stdout);
+// True when the file on standard output is complete: flushed, and a close
+// reported no error. The close inside freopen drops any error, but closing a
+// duplicate of the descriptor makes a network file system write back now and
+// report a deferred write error. On Windows _close reports little of the kind.
+bool closed_cleanly() {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
+#ifdef _WIN32
+  int copy = _dup(_fileno(stdout));
+  return copy >= 0 && _close(copy) == 0;
+#else
+  int copy = dup(fileno(stdout));
+  return copy >= 0 && close(copy) == 0;
+#endif
 }
 
 // Reads one number of the control stream; an interrupt may end the wait.
 ReadResult read_control() {
   interrupt::wait_begins();
   ReadResult r = read_int(stdin);
-  interrupt::wait_ends(r.status == ReadStatus::ended);
+  interrupt::wait_ends(r.status == ReadStatus::ended || r.status == ReadStatus::failed);
   return r;
 }
 
@@ -94,6 +111,10 @@ bool read_count(int test_no, const char* name, int& count, int& status) {
     count = r.value;
     return true;
   }
+  if (r.status == ReadStatus::failed) {
+    status = fail("test %d: cannot read the control stream: %s", test_no, read_failure(r));
+    return false;
+  }
   if (r.status == ReadStatus::out_of_range || test_no == FIRST_TEST)
     status = fail("test %d: %s cannot be read: %s", test_no, name, read_failure(r));
   return false;
@@ -124,11 +145,11 @@ int run_test(int test_no, int& n, int& m) {
   reset_test(n);
   generate_script(n, m);
   compress_ranks(n);
-  if (!written()) return fail("test %d: cannot write %s: %s", test_no, infile, reason());
+  if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, infile, reason());
   std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
   if (!open_output(outfile)) return fail("test %d: cannot create %s: %s", test_no, outfile, reason());
   answer_queries(n, m);
-  if (!written()) return fail("test %d: cannot write %s: %s", test_no, outfile, reason());
+  if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, outfile, reason());
   return 0;
 }
 
