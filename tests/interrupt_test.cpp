@@ -33,6 +33,7 @@ class Interrupted : public Batch {
   // prefix) with text on a pipe as standard input and standard error in a file.
   // ignored: a signal that the program finds ignored at start (0: none).
   void start(const std::string& text, std::vector<std::string> prefix = {}, int ignored = 0) {
+    bool traced = !prefix.empty();
     const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
     if (runner && *runner) prefix.push_back(runner);
     const char* exe = std::getenv("KTHGEN_E2E_EXE");
@@ -54,6 +55,7 @@ class Interrupted : public Batch {
       if (ignored) signal(ignored, SIG_IGN);
       if (chdir(dir.c_str()) != 0) _exit(127);
       setenv("KTHGEN_SEED", "5", 1);
+      if (traced) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // LeakSanitizer fails under ptrace
       execvp(argv[0], argv.data());
       _exit(127);
     }
@@ -79,10 +81,32 @@ class Interrupted : public Batch {
   // Lets the program block on its read of the control stream.
   static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
-  // Sends a signal and waits for the end with the control stream still open
-  // (signal 0: closes it and waits); gives the raw wait status.
-  int stop(int signal) {
-    if (signal) kill(pid, signal);
+  // The program that start() ran after a prefix such as strace: a child of pid.
+  pid_t program() const { return child_of(pid); }
+
+  // The process of the Windows program. Wine's loader runs it in its own
+  // process (pid), but a runner may also leave it to a child.
+  pid_t windows_program() const {
+    for (pid_t p = pid; p > 0; p = child_of(p))
+      if (read_bytes("/proc/" + std::to_string(p) + "/cmdline").find("kthgen.exe") != std::string::npos)
+        return p;
+    return -1;
+  }
+
+  static pid_t child_of(pid_t parent) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::string stat = read_bytes(entry.path() / "stat");
+      std::size_t end = stat.rfind(')');  // the name in parentheses may hold blanks
+      if (end != std::string::npos && std::atoi(stat.c_str() + end + 4) == parent)
+        return std::atoi(entry.path().filename().c_str());
+    }
+    return -1;
+  }
+
+  // Sends a signal (to pid, or to the process to) and waits for the end with the
+  // control stream still open (signal 0: closes it and waits); gives the wait status.
+  int stop(int signal, pid_t to = 0) {
+    if (signal) kill(to ? to : pid, signal);
     else close(control), control = -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -103,6 +127,7 @@ bool signaled_by(int status, int signal) { return WIFSIGNALED(status) && WTERMSI
 
 // Signals on Linux, on the native build.
 class Signaled : public Interrupted {
+ protected:
   void SetUp() override {
     Interrupted::SetUp();
     if (foreign_runner()) GTEST_SKIP() << "signals are tested on the native build";
@@ -178,17 +203,116 @@ TEST_F(Signaled, KilledInTheMiddleOfALargeTestLeavesEarlierTestsComplete) {
   EXPECT_NE(verdicts.find(".12: .12.in line "), std::string::npos) << verdicts;
 }
 
+// Under strace: the program sits for seconds at a chosen system call.
+class Delayed : public Signaled {
+ protected:
+  void SetUp() override {
+    Signaled::SetUp();
+    if (!IsSkipped() && !strace_works()) GTEST_SKIP() << "strace cannot trace here: ptrace is not permitted";
+  }
+
+  void start_delayed(const std::string& text, const std::string& injection) {
+    start(text, {"strace", "-f", "-o", "/dev/null", "-e", "inject=" + injection});
+  }
+};
+
+// Between two tests nothing is in progress. The program is held on its way out
+// of the call that ends the bookkeeping of test 11, which a trace of a normal run finds.
+TEST_F(Delayed, BetweenTwoTestsRemovesNothing) {
+  const std::string control = "12\n1 1\n2 2\n";
+  std::vector<std::string> trace;
+  traced(control, "-e trace=dup,rt_sigprocmask", &trace);
+  int masks = 0, dups = 0, held = 0;
+  for (const std::string& line : trace) {
+    if (line.find(" dup(1)") != std::string::npos) dups++;
+    if (line.find(" rt_sigprocmask(") == std::string::npos) continue;
+    masks++;
+    if (dups == 2 && !held && line.find("SIG_SETMASK") != std::string::npos) held = masks;
+  }
+  ASSERT_GT(held, 0) << "no end of the bookkeeping after test 11 in the trace";
+  clear();
+  start_delayed(control, "rt_sigprocmask:delay_exit=3000000:when=" + std::to_string(held));
+  ASSERT_TRUE(wait_for([&] { return exists_nonempty(".11.out"); }));
+  settle();
+  EXPECT_TRUE(signaled_by(stop(SIGINT, program()), SIGINT));
+  EXPECT_EQ(err(), "kthgen: interrupted after test 11\n");
+  EXPECT_EQ(check().out, ".11: ok (n = 1, m = 1)\n");
+}
+
+// The program is held as it removes .12.in, and a second signal comes.
+struct Overlap {
+  const char* name;
+  const char* control;
+  int first;   // a signal that begins the clean-up (0: an error begins it)
+  int second;  // the signal that comes during the clean-up
+  int killed_by;
+  int exit_status;  // when not killed
+  const char* message;
+};
+
+void PrintTo(const Overlap& c, std::ostream* os) { *os << c.name; }
+
+class Overlapping : public Delayed, public testing::WithParamInterface<Overlap> {};
+
+TEST_P(Overlapping, SignalsDuringTheCleanUp) {
+  const Overlap& c = GetParam();
+  start_delayed(c.control, "unlink:delay_enter=3000000:when=1");
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
+  settle();
+  if (c.first) kill(program(), c.first);
+  settle();
+  int status = stop(c.second, program());
+  if (c.killed_by) EXPECT_TRUE(signaled_by(status, c.killed_by)) << status;
+  else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_status) << status;
+  EXPECT_EQ(err(), c.message);
+}
+
+const Overlap overlaps[] = {
+    {"second_signal_ends_the_run_at_once", "12\n1 1\n", SIGINT, SIGTERM, SIGTERM, 0, ""},
+    {"error_path_finishes", "12\n1 1\n-1 0\n", 0, SIGINT, 0, 1,
+     "kthgen: test 12: n = -1 is outside 0 .. 214748\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Overlapping, testing::ValuesIn(overlaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Under Wine, SIGINT reaches the Windows program's console handler as Ctrl-C.
-TEST_F(Interrupted, CtrlCOnWindowsRemovesTheTestInProgress) {
-  if (!foreign_runner()) GTEST_SKIP() << "tested on the Windows build under Wine";
+// The handler runs on a thread of its own while the main thread stays blocked
+// in its read of the pipe, so the control stream stays open until the end.
+class CtrlC : public Interrupted {
+ protected:
+  void SetUp() override {
+    Interrupted::SetUp();
+    if (!foreign_runner()) GTEST_SKIP() << "Ctrl-C is tested on the Windows build under Wine";
+  }
+};
+
+const int CONTROL_C_EXIT = 0xC000013A & 0xFF;  // what a Linux parent sees of it
+
+TEST_F(CtrlC, WhileWaitingForAPairRemovesTheTestInProgress) {
   start("13\n50 60\n");
   ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
   settle();
-  int status = stop(SIGINT);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (0xC000013A & 0xFF)) << status;
+  pid_t target = windows_program();
+  if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
+  int status = stop(SIGINT, target);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
   EXPECT_EQ(err(), "kthgen: interrupted during test 12; its files were removed\r\n");
   EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out"}));
   EXPECT_EQ(check().out, ".11: ok (n = 50, m = 60)\n");
+}
+
+// The handler waits while the main flow writes: test 12 is finished, and the
+// interrupt strikes at the wait for the pair of test 13.
+TEST_F(CtrlC, WhileWritingTakesEffectAtTheNextWait) {
+  start("13\n1000 1000\n214748 785352\n");
+  ASSERT_TRUE(wait_for([&] { return exists_nonempty(".12.in"); }));
+  pid_t target = windows_program();
+  if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
+  int status = stop(SIGINT, target);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
+  EXPECT_EQ(err(), "kthgen: interrupted during test 13; its files were removed\r\n");
+  EXPECT_EQ(check().out, ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n");
 }
 
 }  // namespace

@@ -64,7 +64,6 @@ bool open_output(const char* name) {
 // duplicate of the descriptor makes a network file system write back now and
 // report a deferred write error. On Windows _close reports little of the kind.
 bool closed_cleanly() {
-  errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
 #ifdef _WIN32
   int copy = _dup(_fileno(stdout));
