@@ -84,12 +84,15 @@ class Interrupted : public Batch {
   // The program that start() ran after a prefix such as strace: a child of pid.
   pid_t program() const { return child_of(pid); }
 
-  // The process of the Windows program. Wine's loader runs it in its own
-  // process (pid), but a runner may also leave it to a child.
+  // The process of the Windows program, the one whose first word names
+  // kthgen.exe: Wine's loader turns its own process (pid) into it, but a
+  // runner may also leave it to a child.
   pid_t windows_program() const {
-    for (pid_t p = pid; p > 0; p = child_of(p))
-      if (read_bytes("/proc/" + std::to_string(p) + "/cmdline").find("kthgen.exe") != std::string::npos)
-        return p;
+    for (pid_t p = pid; p > 0; p = child_of(p)) {
+      std::string words = read_bytes("/proc/" + std::to_string(p) + "/cmdline");
+      std::string first = words.substr(0, words.find('\0'));
+      if (first.size() >= 10 && first.compare(first.size() - 10, 10, "kthgen.exe") == 0) return p;
+    }
     return -1;
   }
 
