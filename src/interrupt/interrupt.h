@@ -7,15 +7,15 @@
 // interrupt would (re-raised signal; exit status 0xC000013A on Windows).
 // A second interrupt during the clean-up ends the program at once.
 //
-//   install(close_output)  once, at start; close_output (may be null) closes
-//                          the file that the program is writing, which Windows
-//                          must have closed before it can remove it
+//   install(close_output)  once, at start; close_output (may be null; called
+//                          on Windows only) closes the file that the program
+//                          writes, which Windows cannot remove while it is open
 //   block() / unblock()    a section that no interrupt splits (they nest):
 //                          wrap each file creation with its add_path(), and
 //                          an error path (block() and never unblock: its
 //                          message and exit status then stand)
 //   add_path(path, folder) registers a file (or a folder, for rmdir) just
-//                          created; false if the path does not fit
+//                          created; false past 64 paths or 1023 bytes
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
 //   set_message(text)      the line to write (without line end), copied
@@ -24,6 +24,9 @@
 //                          flow a lock, which only a wait releases. Pass
 //                          failed when the input ended or failed: if an
 //                          interrupt caused that, wait_ends never returns.
+//                          A program that reads no input calls the pair
+//                          where the handler may close its output and
+//                          remove its paths (between two files).
 namespace interrupt {
 
 void install(void (*close_output)());
