@@ -182,7 +182,7 @@ TEST_P(StandardOptions, PrintUsageOrVersionAndExitZero) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions, testing::Values("kthcheck"));
+INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions, testing::Values("kthcheck", "kthpack"));
 
 TEST_F(Kthcheck, SlashQuestionIsAFileOnLinux) {
   if (foreign_runner()) GTEST_SKIP() << "on Windows /? asks for the usage";
