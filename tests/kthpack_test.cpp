@@ -183,7 +183,9 @@ TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when + std::string(" ") + c.dest);
-    Outcome r = execute(std::string("strace -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=") +
+    // LeakSanitizer cannot run under ptrace: off, in the sanitizer build.
+    Outcome r = execute(std::string("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=write "
+                                    "-e inject=write:error=ENOSPC:when=") +
                         c.when + " " + shell_quoted(program_path("kthpack")) + " kattis set " + c.dest);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
