@@ -85,8 +85,9 @@ TEST_F(Kthpack, WritesEachLayout) {
     ASSERT_EQ(tree(pack), c.tree);
     for (std::string t : {"11", "12", "13"}) {
       std::string source = (dir / "set" / ("." + t)).string(), written = c.folder + t;
-      EXPECT_EQ(read_bytes(pack / (written + c.in)), with_line_ends(read_bytes(source + ".in"), c.crlf)) << t;
-      EXPECT_EQ(read_bytes(pack / (written + c.ans)), with_line_ends(read_bytes(source + ".out"), c.crlf)) << t;
+      auto converted = [&](const char* end) { return with_line_ends(read_bytes(source + end), c.crlf); };
+      EXPECT_EQ(read_bytes(pack / (written + c.in)), converted(".in")) << t;
+      EXPECT_EQ(read_bytes(pack / (written + c.ans)), converted(".out")) << t;
     }
   }
 }
@@ -117,6 +118,7 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
       {"kattis set", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
       {"kattis set out more", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
+      {"kattis set ''", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},
       {"plain missing out", "cannot read folder missing: No such file or directory"},
       {"plain empty out", "no test in folder empty"},

@@ -175,7 +175,8 @@ int tool::run(const std::vector<string>& args) {
   for (const string& arg : args)
     if (arg == "--crlf") crlf = true;
     else words.push_back(arg);
-  if (words.size() != 3) return refuse("usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST");
+  if (words.size() != 3 || words[1].empty() || words[2].empty())
+    return refuse("usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST");
   const Layout* layout = nullptr;
   for (const Layout& l : LAYOUTS)
     if (words[0] == l.name) layout = &l;
