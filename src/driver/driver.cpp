@@ -10,6 +10,7 @@
 
 #include "../generator/generator.h"
 #include "../generator/random.h"
+#include "../interrupt/interrupt.h"
 #include "../solver/solver.h"
 #include "reader.h"
 #include "tables.h"
@@ -17,20 +18,19 @@
 namespace {
 
 char infile[32], outfile[32];  // names of the current test's two files
-const char* opened[2];         // the current test's files that this run has opened
-int opened_count;
 bool stdout_open = true;  // false once standard output has been closed for good
 
-void remove_opened() {
+void close_stdout() {
   if (stdout_open) std::fclose(stdout);  // Windows removes no file that is still open
   stdout_open = false;
-  for (int i = 0; i < opened_count; i++) std::remove(opened[i]);
-  opened_count = 0;
 }
 
 // Removes the failing test's files, reports the fault and gives the exit status.
+// An interrupt from here on waits, and the process ends with it pending.
 int fail(const char* format, ...) {
-  remove_opened();
+  interrupt::block();
+  close_stdout();
+  interrupt::remove_paths();
   std::va_list args;
   va_start(args, format);
   std::fputs("kthgen: ", stderr);
@@ -42,19 +42,34 @@ int fail(const char* format, ...) {
 
 const char* reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
+// Re-opens standard output onto name; an interrupt sees the file from its creation on.
 bool open_output(const char* name) {
+  interrupt::block();
   errno = 0;
-  if (!std::freopen(name, "w", stdout)) {
-    stdout_open = false;
-    return false;
-  }
-  opened[opened_count++] = name;
-  return true;
+  bool opened = std::freopen(name, "w", stdout) != nullptr;
+  if (opened) interrupt::add_path(name);  // the names are short: they always fit
+  stdout_open = opened;
+  interrupt::unblock();
+  return opened;
 }
 
 // True when everything written so far has reached the file.
 bool written() {
   return std::fflush(stdout) == 0 && !std::ferror(stdout);
+}
+
+// Reads one number of the control stream; an interrupt may end the wait.
+ReadResult read_control() {
+  interrupt::wait_begins();
+  ReadResult r = read_int(stdin);
+  interrupt::wait_ends(r.status == ReadStatus::ended);
+  return r;
+}
+
+void set_message(const char* format, int test_no) {
+  char text[96];
+  std::snprintf(text, sizeof text, format, test_no);
+  interrupt::set_message(text);
 }
 
 // Parses KTHGEN_SEED: 1 to 10 digits with a value of at most 4294967295.
@@ -74,7 +89,7 @@ bool parse_seed(const char* text, std::uint32_t& seed) {
 // Reads one count of a test; a count that cannot be read keeps its old value,
 // except in the first test, where it has none. Returns false to stop the pair.
 bool read_count(int test_no, const char* name, int& count, int& status) {
-  ReadResult r = read_int(stdin);
+  ReadResult r = read_control();
   if (r.status == ReadStatus::ok) {
     count = r.value;
     return true;
@@ -96,9 +111,12 @@ int check_counts(int test_no, int n, int m) {
 
 // One test: its input file, then its answer file. n and m carry over between tests.
 int run_test(int test_no, int& n, int& m) {
-  opened_count = 0;
   std::snprintf(infile, sizeof infile, ".%d.in", test_no);
-  if (!open_output(infile)) return fail("test %d: cannot create %s: %s", test_no, infile, reason());
+  interrupt::block();
+  set_message("kthgen: interrupted during test %d; its files were removed", test_no);
+  bool created = open_output(infile);
+  interrupt::unblock();
+  if (!created) return fail("test %d: cannot create %s: %s", test_no, infile, reason());
   int status = 0;
   if (read_count(test_no, "n", n, status)) read_count(test_no, "m", m, status);
   if (status || (status = check_counts(test_no, n, m))) return status;
@@ -116,12 +134,22 @@ int run_test(int test_no, int& n, int& m) {
 
 }  // namespace
 
+// The test's files are complete: an interrupt removes nothing of them.
+void finish_test(int test_no) {
+  interrupt::block();
+  interrupt::clear_paths();
+  set_message("kthgen: interrupted after test %d", test_no);
+  interrupt::unblock();
+}
+
 int run_batch() {
+  interrupt::install(close_stdout);
+  interrupt::set_message("kthgen: interrupted before test 11");
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
   if (seed_text && !parse_seed(seed_text, seed))
     return fail("KTHGEN_SEED is \"%.40s\", not a number from 0 to 4294967295", seed_text);
-  ReadResult r = read_int(stdin);
+  ReadResult r = read_control();
   if (r.status != ReadStatus::ok)
     return fail("the highest test number cannot be read: %s", read_failure(r));
   int last_test = r.value;
@@ -131,8 +159,10 @@ int run_batch() {
   for (int test_no = FIRST_TEST; test_no <= last_test; test_no++) {
     if (int status = run_test(test_no, n, m)) return status;
     if (test_no == last_test) break;  // the counter must not pass the largest int
+    finish_test(test_no);
   }
   if (last_test >= FIRST_TEST) {
+    interrupt::block();  // to the end: the last test is complete once its file is closed
     errno = 0;
     stdout_open = false;
     if (std::fclose(stdout) != 0)

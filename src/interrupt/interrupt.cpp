@@ -1,0 +1,174 @@
+#include "interrupt.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <windows.h>
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+namespace interrupt {
+namespace {
+
+const int MAX_PATHS = 64, PATH_SIZE = 1024;
+// Written only inside block(), read by the handler.
+char paths[MAX_PATHS][PATH_SIZE];
+bool folders[MAX_PATHS];
+volatile std::sig_atomic_t path_count;
+char message[256];
+volatile std::sig_atomic_t message_length;
+void (*close_hook)();
+
+// Removes the registered paths, last first; safe in a signal handler.
+void remove_all() {
+  for (int i = path_count; i-- > 0;) {
+#ifdef _WIN32
+    if (folders[i]) _rmdir(paths[i]); else std::remove(paths[i]);
+#else
+    if (folders[i]) rmdir(paths[i]); else unlink(paths[i]);
+#endif
+  }
+  path_count = 0;
+}
+
+#ifdef _WIN32
+const char* const LINE_END = "\r\n";
+CRITICAL_SECTION lock;  // held by the main flow except while it waits for input
+bool installed;
+HANDLE interrupted;  // set once an interrupt has begun
+volatile LONG interrupts;
+
+// Runs on a thread of its own, so it takes the lock: the main flow is then
+// waiting for input and not writing to the output that the hook closes.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
+  if (InterlockedIncrement(&interrupts) > 1) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  SetEvent(interrupted);
+  EnterCriticalSection(&lock);
+  if (close_hook) close_hook();
+  remove_all();
+  DWORD written;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, message_length, &written, nullptr);
+  // Not ExitProcess: its clean-up may wait for a stream lock that the main thread holds.
+  TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  return TRUE;
+}
+#else
+const char* const LINE_END = "\n";
+const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+sigset_t caught;  // the signals that this run handles
+sigset_t saved;   // the mask before the outermost block()
+int depth;
+
+void on_signal(int signal) {
+  // From here on each of them ends the program at once.
+  struct sigaction plain = {};
+  plain.sa_handler = SIG_DFL;
+  for (int s : SIGNALS)
+    if (sigismember(&caught, s)) sigaction(s, &plain, nullptr);
+  sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+  remove_all();
+  if (write(STDERR_FILENO, message, message_length) < 0) {
+  }
+  raise(signal);
+}
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows itself keeps Ctrl-C from a handler when the program was started with it ignored.
+void install(void (*close_output)()) {
+  close_hook = close_output;
+  InitializeCriticalSection(&lock);
+  EnterCriticalSection(&lock);
+  interrupted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  installed = true;
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void block() {
+  if (installed) EnterCriticalSection(&lock);
+}
+
+void unblock() {
+  if (installed) LeaveCriticalSection(&lock);
+}
+
+void wait_begins() { unblock(); }
+
+// A console read that Ctrl-C breaks off may return before the handler has begun.
+void wait_ends(bool failed) {
+  DWORD mode;
+  DWORD grace = GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) ? 100 : 0;
+  if (failed && installed && WaitForSingleObject(interrupted, grace) == WAIT_OBJECT_0)
+    Sleep(INFINITE);  // the handler ends the program
+  block();
+}
+#else
+void install(void (*close_output)()) {
+  close_hook = close_output;
+  sigemptyset(&caught);
+  for (int s : SIGNALS) {
+    struct sigaction old;
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) sigaddset(&caught, s);
+  }
+  struct sigaction action = {};
+  action.sa_handler = on_signal;
+  action.sa_mask = caught;
+  for (int s : SIGNALS)
+    if (sigismember(&caught, s)) sigaction(s, &action, nullptr);
+}
+
+void block() {
+  if (depth++ == 0) sigprocmask(SIG_BLOCK, &caught, &saved);
+}
+
+void unblock() {
+  if (--depth == 0) sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+void wait_begins() {}
+void wait_ends(bool) {}
+#endif
+
+bool add_path(const char* path, bool folder) {
+  if (path_count == MAX_PATHS || std::strlen(path) >= PATH_SIZE) return false;
+  block();
+  std::strcpy(paths[path_count], path);
+  folders[path_count] = folder;
+  std::atomic_signal_fence(std::memory_order_seq_cst);  // the entry is whole before it counts
+  path_count = path_count + 1;
+  unblock();
+  return true;
+}
+
+void clear_paths() {
+  block();
+  path_count = 0;
+  unblock();
+}
+
+void remove_paths() {
+  block();
+  remove_all();
+  unblock();
+}
+
+void set_message(const char* text) {
+  block();
+  message_length = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::snprintf(message, sizeof message, "%s%s", text, LINE_END);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  message_length = static_cast<std::sig_atomic_t>(std::strlen(message));
+  unblock();
+}
+
+}  // namespace interrupt

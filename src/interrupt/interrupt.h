@@ -1,0 +1,39 @@
+#pragma once
+
+// Clean-up on an interrupt: SIGINT, SIGTERM and SIGHUP on Linux (a signal
+// ignored at start stays ignored); Ctrl-C, Ctrl-Break and a closed console
+// window on Windows. The handler removes the registered paths, last first,
+// writes the prepared message on standard error and ends the program as the
+// interrupt would (re-raised signal; exit status 0xC000013A on Windows).
+// A second interrupt during the clean-up ends the program at once.
+//
+//   install(close_output)  once, at start; close_output (may be null) closes
+//                          the file that the program is writing, which Windows
+//                          must have closed before it can remove it
+//   block() / unblock()    a section that no interrupt splits (they nest):
+//                          wrap each file creation with its add_path(), and
+//                          an error path (block() and never unblock: its
+//                          message and exit status then stand)
+//   add_path(path, folder) registers a file (or a folder, for rmdir) just
+//                          created; false if the path does not fit
+//   clear_paths()          the files are complete: nothing to remove
+//   remove_paths()         removes the registered paths now (an error path)
+//   set_message(text)      the line to write (without line end), copied
+//   wait_begins() /        around waiting for input. On Windows the handler
+//   wait_ends(failed)      runs on its own thread: install() gives the main
+//                          flow a lock, which only a wait releases. Pass
+//                          failed when the input ended or failed: if an
+//                          interrupt caused that, wait_ends never returns.
+namespace interrupt {
+
+void install(void (*close_output)());
+void block();
+void unblock();
+bool add_path(const char* path, bool folder = false);
+void clear_paths();
+void remove_paths();
+void set_message(const char* text);
+void wait_begins();
+void wait_ends(bool failed);
+
+}  // namespace interrupt
