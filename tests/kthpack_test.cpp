@@ -1,7 +1,14 @@
 // kthpack as a program: the kthpack of the build under test (kthpack.exe
 // under Wine in the Windows suite), on sets that kthgen of that build wrote.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "e2e_support.h"
 
@@ -210,6 +217,85 @@ TEST_F(Kthpack, NonAsciiNames) {
   r = kthpack("plain " + source + " " + dest + "/" + source);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kthpack: " + dest + "/" + source + " is not empty\n");
+}
+
+// An interrupt while the files are written: what the run created goes, and
+// kthpack ends as an interrupted program ends. Under Wine, SIGINT reaches
+// kthpack.exe's console handler as Ctrl-C.
+class KthpackInterrupted : public Kthpack {
+ protected:
+  pid_t pid = -1;
+
+  void TearDown() override {
+    if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    Kthpack::TearDown();
+  }
+
+  // Starts kthpack plain . DEST, its standard error in a file.
+  void start(const std::string& dest) {
+    std::vector<std::string> words;
+    const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
+    if (runner && *runner) words.push_back(runner);
+    for (std::string w : {program_path("kthpack"), std::string("plain"), std::string("."), dest})
+      words.push_back(w);
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::string err = (root / "stderr").string();
+    pid = fork();
+    if (pid == 0) {
+      int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 2);
+      dup2(open("/dev/null", O_RDWR), 1);
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+
+  // Waits until path exists, for at most 60 seconds.
+  static bool wait_for(const fs::path& path) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(path))
+      if (std::chrono::steady_clock::now() > until) return false;
+      else std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return true;
+  }
+};
+
+TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
+  ASSERT_EQ(run("310\n0 0\n").status, 0);  // 600 files to write: time for a signal
+  fs::create_directory(root / "empty");
+  struct Case {
+    int signal;
+    const char* dest;
+    const char* message;
+  } cases[] = {
+      {SIGINT, "../a/pack", "kthpack: interrupted; ../a/pack was removed"},
+      {SIGINT, "../empty", "kthpack: interrupted; what it wrote into ../empty was removed"},
+      {SIGTERM, "../pack", "kthpack: interrupted; ../pack was removed"},
+      {SIGHUP, "../pack", "kthpack: interrupted; ../pack was removed"},
+  };
+  std::vector<std::string> before = tree(root);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dest + std::string(" ") + sigabbrev_np(c.signal));
+    if (foreign_runner() && c.signal != SIGINT) continue;  // Wine passes on only Ctrl-C
+    int status = 0;
+    for (int attempt = 0; attempt < 5; attempt++) {
+      start(c.dest);
+      ASSERT_TRUE(wait_for(dir / c.dest / "011.in"));
+      kill(pid, c.signal);
+      waitpid(pid, &status, 0);
+      pid = -1;
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
+      fs::remove_all(dir / c.dest);  // it had finished: again
+      fs::create_directory(root / "empty");
+    }
+    if (foreign_runner()) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (0xC000013A & 0xFF)) << status;
+    else EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    EXPECT_EQ(read_bytes(root / "stderr"), c.message + std::string(foreign_runner() ? "\r\n" : "\n"));
+    EXPECT_EQ(tree(root), before);
+  }
 }
 
 }  // namespace

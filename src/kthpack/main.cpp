@@ -3,6 +3,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "../interrupt/interrupt.h"
 #include "../kthcheck/testset.h"
 #include "../tool/tool.h"
 
@@ -77,69 +78,66 @@ string refused_dest(const fs::path& dest, const string& dest_name, const fs::pat
   return "";
 }
 
-// What this run created, in order: on a failure it is removed from the last back.
-class Created {
- public:
-  void add(const fs::path& path) { paths_.push_back(path); }
-  void remove_all() {
-    std::error_code ec;
-    for (auto it = paths_.rbegin(); it != paths_.rend(); ++it) fs::remove(*it, ec);
-  }
-
- private:
-  std::vector<fs::path> paths_;
-};
-
-// Each writer below says on failure "cannot write SHOWN: REASON" in failure.
-bool make_folder(const fs::path& path, const string& shown, Created& created, string& failure) {
+// Each maker below registers what it creates, for a failure or an interrupt to
+// remove, and on failure says "cannot write SHOWN: REASON" in failure. An
+// interrupt comes only between two of them (block), so never mid-file.
+bool make_folder(const fs::path& path, const string& shown, string& failure) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return true;
-  if (!fs::create_directory(path, ec)) return failure = "cannot write " + shown + ": " + ec.message(), false;
-  created.add(path);
-  return true;
+  interrupt::block();
+  bool made = fs::create_directory(path, ec);
+  if (made) interrupt::add_path(tool::name(path).c_str(), true);
+  interrupt::unblock();
+  if (!made) failure = "cannot write " + shown + ": " + ec.message();
+  return made;
 }
 
 // DEST and the folders above it that are missing, from the top down.
-bool make_dest(const fs::path& dest, Created& created, string& failure) {
+bool make_dest(const fs::path& dest, string& failure) {
   fs::path prefix;
   for (const fs::path& part : dest) {
     prefix /= part;
-    if (prefix.has_filename() && !make_folder(prefix, tool::name(prefix), created, failure))
-      return false;
+    if (prefix.has_filename() && !make_folder(prefix, tool::name(prefix), failure)) return false;
   }
   return true;
 }
 
-bool write_file(const fs::path& path, const string& shown, const string& bytes, Created& created,
-                string& failure) {
+bool write_file(const fs::path& path, const string& shown, const string& bytes, string& failure) {
+  interrupt::block();
   errno = 0;
   std::FILE* f = tool::open(path, "wb");  // binary: Windows adds no CR
   int error = errno;
-  if (f) {
-    created.add(path);
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  bool ok = f != nullptr;
+  if (ok) {
+    interrupt::add_path(tool::name(path).c_str());
+    ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     error = errno;
-    if (std::fclose(f) == 0 && ok) return true;
-    if (ok) error = errno;
+    if (std::fclose(f) != 0 && ok) ok = false, error = errno;
   }
-  failure = "cannot write " + shown + ": " + (error ? std::strerror(error) : "write error");
-  return false;
+  interrupt::unblock();
+  if (!ok) failure = "cannot write " + shown + ": " + (error ? std::strerror(error) : "write error");
+  return ok;
 }
 
-// Writes the files under DEST; on a failure removes what it created.
+// Writes the files under DEST; a failure or an interrupt removes what it created.
 bool write_set(const fs::path& dest, const string& dest_name, const Layout& layout,
                const std::vector<File>& files, string& failure) {
-  Created created;
+  std::error_code ec;
+  interrupt::install(nullptr);
+  string removed = fs::exists(dest, ec) ? "what it wrote into " + dest_name : dest_name;
+  interrupt::set_message(("kthpack: interrupted; " + removed + " was removed").c_str());
+  interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
   string shown = dest_name;
   if (shown.back() != '/' && shown.back() != '\\') shown += '/';
-  bool ok = make_dest(dest, created, failure);
+  bool ok = make_dest(dest, failure);
   string sub;  // "data", then "data/secret"
   for (const char* c = layout.folder; *c; sub += *c++)
-    if (*c == '/' && ok) ok = make_folder(dest / tool::path(sub), shown + sub, created, failure);
+    if (*c == '/' && ok) ok = make_folder(dest / tool::path(sub), shown + sub, failure);
   for (std::size_t i = 0; ok && i < files.size(); i++)
-    ok = write_file(dest / tool::path(files[i].name), shown + files[i].name, files[i].bytes, created,
-                    failure);
-  if (!ok) created.remove_all();
+    ok = write_file(dest / tool::path(files[i].name), shown + files[i].name, files[i].bytes, failure);
+  interrupt::block();  // for good: the outcome stands
+  if (ok) interrupt::clear_paths();
+  else interrupt::remove_paths();
   return ok;
 }
 
