@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../src/kthcheck/check.h"
+#include "../src/kthcheck/report.h"
 
 namespace {
 
@@ -62,7 +63,13 @@ TEST(Kthcheck, JudgesEachFixture) {
       {"leading zero", with_line(3, "2 01\n"), OUT,
        ".t.in line 3: expected no leading zero, found \"01\""},
       {"sign", with_line(3, "2 +1\n"), OUT, ".t.in line 3: expected a digit, found '+' at column 3"},
-      {"stray CR", with_line(3, "2\r1\n"), OUT, ".t.in line 3: expected a blank, found a CR at column 2"},
+      {"stray CR", with_line(3, "2\r1\n"), OUT,
+       ".t.in line 3: expected LF or CR LF, found a CR without LF"},
+      {"bare CR line ends", "3 3\r1 3 16246\r", OUT,
+       ".t.in line 1: expected LF or CR LF, found a CR without LF"},
+      {"a CR as the last line end", "3 3\n1 3 16246\r", OUT,
+       ".t.in line 2: expected LF or CR LF, found a CR without LF"},
+      {"CR CR LF", "3 3\r\r\n", OUT, ".t.in line 1: expected LF or CR LF, found a CR without LF"},
       {"empty line", with_line(3, "\n"), OUT, ".t.in line 3: expected a number, found an empty line"},
       {"huge number", with_line(3, "2 1234567890123\n"), OUT,
        ".t.in line 3: expected at most 12 digits, found \"1234567890123\""},
@@ -101,12 +108,63 @@ TEST(Kthcheck, JudgesEachFixture) {
       {"answer leading zero", IN, "03\n1\n2\n", ".t.out line 1: expected no leading zero, found \"03\""},
       {"answer sign", IN, "3\n-1\n2\n", ".t.out line 2: expected a digit, found '-' at column 1"},
       {"answer without line end", IN, "3\n1\n2", ".t.out line 3: expected a line end, found end of file"},
+      {"answer bare CR", IN, "3\n1\r2\n", ".t.out line 2: expected LF or CR LF, found a CR without LF"},
       {"answer mixed line ends", IN, "3\r\n1\n2\r\n",
        ".t.out line 2: expected CR LF line ends as on line 1, found LF"},
       {"answers of a bad input are not judged", with_line(3, "2 9\n"), "x",
        ".t.in line 3: expected k in 1 .. 1, found 9"},
   };
   for (const Case& c : cases) EXPECT_EQ(judge(c.in, c.out), c.verdict) << c.name;
+}
+
+// The cases that one passing test covers, as the report names them.
+std::string covered(const Script& script) {
+  Report report;
+  report.add(".t", script, "", "");
+  std::string names;
+  for (const std::string& line : report.lines())
+    if (line.rfind("covered: ", 0) == 0) names += line.substr(9, line.size() - 9 - 5) + "; ";
+  return names;
+}
+
+Script parsed(const std::string& in) {
+  Script script;
+  EXPECT_EQ(check_input(in, ".t.in", script), "");
+  return script;
+}
+
+// Counts and operations of a script too large to spell out; only what the report reads.
+Script shaped(int n, int m, std::vector<RefOp> ops = {}) {
+  Script script;
+  script.n = n, script.m = m, script.ops = std::move(ops);
+  return script;
+}
+
+TEST(Report, NamesTheCasesThatATestCovers) {
+  std::vector<RefOp> two_then_k = {{1, 1, 5}, {1, 2, 7}, {2, 0, 0}};
+  auto with_k = [&](int k) { two_then_k[2].a = k; return two_then_k; };
+  std::vector<RefOp> big_k(100001, RefOp{1, 0, 0});
+  big_k.push_back({2, 100001, 0});
+  struct {
+    const char* name;
+    Script script;
+    const char* covered;
+  } cases[] = {
+      {"empty", parsed("0 0\n"), "n = 0; "},
+      {"one insertion", parsed("1 0\n1 1 5\n"), "n = 1; m = 0; "},
+      {"k = 1 of one", parsed("1 1\n1 1 5\n2 1\n"), "n = 1; "},
+      {"more queries", parsed("2 3\n1 1 5\n1 2 7\n2 1\n2 2\n2 1\n"), "m > n; k = 1; k = inserted; "},
+      {"k in the middle", parsed("3 1\n1 1 5\n1 2 7\n1 3 9\n2 2\n"), ""},
+      {"k = 1 of two", shaped(2, 1, with_k(1)), "k = 1; "},
+      {"k = 2 of two", shaped(2, 1, with_k(2)), "k = inserted; "},
+      {"n = 100000", shaped(100000, 0), "m = 0; "},
+      {"n = 100001", shaped(100001, 0), "m = 0; n > 100000; "},
+      {"largest", shaped(214748, 785352), "m > n; n > 100000; n = 214748; n + m = 1000100; "},
+      {"largest n", shaped(214748, 1), "n > 100000; n = 214748; "},
+      {"largest sum", shaped(100, 1000000), "m > n; n + m = 1000100; "},
+      {"k above 100000", shaped(100001, 1, big_k), "n > 100000; k = inserted; k > 100000; "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(covered(c.script), c.covered) << c.name;
 }
 
 }  // namespace

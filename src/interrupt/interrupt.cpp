@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <direct.h>
@@ -16,10 +19,14 @@
 namespace interrupt {
 namespace {
 
-const int MAX_PATHS = 64, PATH_SIZE = 1024;
-// Written only inside block(), read by the handler.
-char paths[MAX_PATHS][PATH_SIZE];
-bool folders[MAX_PATHS];
+#ifdef _WIN32
+using Name = std::wstring;  // removed by its wide name, so that any name can be
+#else
+using Name = std::string;
+#endif
+// Written (and grown) only inside block(), so never while the handler reads them.
+std::vector<Name> paths;
+std::vector<char> folders;
 volatile std::sig_atomic_t path_count;
 char message[256];
 volatile std::sig_atomic_t message_length;
@@ -29,9 +36,9 @@ void (*close_hook)();
 void remove_all() {
   for (int i = path_count; i-- > 0;) {
 #ifdef _WIN32
-    if (folders[i]) _rmdir(paths[i]); else std::remove(paths[i]);
+    if (folders[i]) _wrmdir(paths[i].c_str()); else _wremove(paths[i].c_str());
 #else
-    if (folders[i]) rmdir(paths[i]); else unlink(paths[i]);
+    if (folders[i]) rmdir(paths[i].c_str()); else unlink(paths[i].c_str());
 #endif
   }
   path_count = 0;
@@ -139,25 +146,40 @@ void wait_ends(bool) {}
 #endif
 
 bool add_path(const char* path, bool folder) {
-  if (path_count == MAX_PATHS || std::strlen(path) >= PATH_SIZE) return false;
   block();
-  std::strcpy(paths[path_count], path);
-  folders[path_count] = folder;
-  std::atomic_signal_fence(std::memory_order_seq_cst);  // the entry is whole before it counts
-  path_count = path_count + 1;
+  bool added = true;
+  try {
+#ifdef _WIN32
+    Name name(MultiByteToWideChar(CP_UTF8, 0, path, -1, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, path, -1, name.data(), static_cast<int>(name.size()));
+    name.pop_back();  // the terminating zero
+#else
+    Name name = path;
+#endif
+    paths.push_back(name);
+    folders.push_back(folder);
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the entry is whole before it counts
+    path_count = static_cast<std::sig_atomic_t>(paths.size());
+  } catch (const std::bad_alloc&) {
+    added = false;
+  }
   unblock();
-  return true;
+  return added;
 }
 
 void clear_paths() {
   block();
   path_count = 0;
+  paths.clear();
+  folders.clear();
   unblock();
 }
 
 void remove_paths() {
   block();
   remove_all();
+  paths.clear();
+  folders.clear();
   unblock();
 }
 

@@ -15,7 +15,8 @@
 //                          an error path (block() and never unblock: its
 //                          message and exit status then stand)
 //   add_path(path, folder) registers a file (or a folder, for rmdir) just
-//                          created; false past 64 paths or 1023 bytes
+//                          created, by its name (UTF-8 on Windows), as many
+//                          as a program makes; false if memory runs out
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
 //   set_message(text)      the line to write (without line end), copied

@@ -15,7 +15,6 @@ string quoted(string_view s) {
 
 string describe(char c) {
   if (c == ' ') return "a blank";
-  if (c == '\r') return "a CR";
   if (c == '\t') return "a tab";
   if (c >= 33 && c < 127) return string("'") + c + "'";
   return "byte " + std::to_string(static_cast<unsigned char>(c));
@@ -23,7 +22,8 @@ string describe(char c) {
 
 string range(long long lo, long long hi) { return std::to_string(lo) + " .. " + std::to_string(hi); }
 
-// Walks a file line by line; every line must end with LF, or every line with CR LF.
+// Walks a file line by line; every line must end with LF, or every line with CR LF,
+// and a CR stands nowhere else.
 class Lines {
  public:
   Lines(const string& bytes, const string& name) : bytes_(bytes), name_(name) {}
@@ -34,8 +34,11 @@ class Lines {
   bool next(string_view& line, string& fault) {
     number_++;
     std::size_t nl = bytes_.find('\n', pos_);
+    line = string_view(bytes_).substr(pos_, nl == string::npos ? string::npos : nl - pos_);
+    std::size_t cr = line.find('\r');
+    if (cr != string::npos && (nl == string::npos || cr + 1 < line.size()))
+      return fault = here("expected LF or CR LF, found a CR without LF"), false;
     if (nl == string::npos) return fault = here("expected a line end, found end of file"), false;
-    line = string_view(bytes_).substr(pos_, nl - pos_);
     pos_ = nl + 1;
     bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
