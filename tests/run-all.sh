@@ -10,7 +10,7 @@
 # Any failure, sanitizer report or fuzzer finding stops it with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake/install-deps.sh build
+cmake/install-deps.sh build test
 jobs=$(nproc 2>/dev/null || echo 2)
 strict=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 have() { command -v "$1" >/dev/null; }
