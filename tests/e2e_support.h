@@ -29,9 +29,10 @@ class Batch : public testing::Test {
   // Runs the native kthcheck in the folder with these shell words as arguments.
   Outcome check(const std::string& args = "");
   // Runs a program of the build under test ("kthgen", "kthcheck", ...) in the
-  // folder, through the runner, with these shell words as arguments and
-  // standard input from /dev/null; its output is folded as run() folds it.
-  Outcome tool(const std::string& program, const std::string& args = "");
+  // folder, through the runner, with these shell words as arguments and input
+  // on standard input (empty by default); its output is folded as run() folds it.
+  Outcome tool(const std::string& program, const std::string& args = "",
+               const std::string& input = "");
   // Runs a shell command in the folder, collecting its output and status.
   Outcome execute(const std::string& command);
   void write(const std::string& name, const std::string& bytes);
