@@ -50,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(to == static_cast<long>(text.size()));
       break;
     }
+    if (r.status == ReadStatus::lone_sign) {
+      require(to > from && (text[to - 1] == '+' || text[to - 1] == '-') && r.found == text[to - 1]);
+      require(to == static_cast<long>(text.size()) || !digit(text[to]));
+      continue;
+    }
     if (r.status == ReadStatus::not_a_number) {
       require(to < static_cast<long>(text.size()) && !digit(text[to]));
       if (to == from) break;  // nothing consumed: every later read stops here too
