@@ -1,7 +1,8 @@
 // kthgen's own arguments: --help, -h (and /? on Windows) and --version; every
 // other argument is ignored and the batch runs as without it.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <regex>
 
 #include "e2e_support.h"
 #include "version.h"
@@ -60,7 +61,10 @@ TEST_F(KthgenArgs, HelpAndVersionWinWhereverTheyStandOthersAreIgnored) {
 }
 
 TEST_F(KthgenArgs, VersionIsTheProjectVersion) {
-  EXPECT_TRUE(std::regex_match(KTHGEN_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")));
+  unsigned major, minor, patch;
+  char end;
+  EXPECT_EQ(std::sscanf(KTHGEN_VERSION, "%u.%u.%u%c", &major, &minor, &patch, &end), 3)
+      << KTHGEN_VERSION << " is not X.Y.Z";
   EXPECT_EQ(tool("kthgen", "--version").out, "kthgen " KTHGEN_VERSION "\n");
 }
 
