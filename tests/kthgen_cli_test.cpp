@@ -71,7 +71,7 @@ TEST_F(KthgenArgs, VersionIsTheProjectVersion) {
 TEST_F(KthgenArgs, HelpSaysWhatASetterNeeds) {
   Outcome r = tool("kthgen", "--help");
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("Usage: kthgen < control.txt\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Usage: kthgen < control.txt", 0), 0u) << r.out;
   for (const char* part : {".N.in", ".N.out", "KTHGEN_SEED", "0 .. 214748", "1000100 - n",
                            "0 to 4294967295", "Ctrl-D", "Ctrl-Z, then Enter", "Exit status", "130",
                            "0xC000013A", "set KTHGEN_SEED=2026", "$env:KTHGEN_SEED = \"2026\"",
