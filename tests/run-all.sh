@@ -47,9 +47,12 @@ stage() {
   result[$name]="passed ($((SECONDS - from)) s)"
 }
 
-skip() {  # NAME REASON
-  result[$1]="skipped: $2"
-  echo "run-all: $1 skipped: $2" >&2
+skip() {  # REASON NAME...
+  local why=$1 name list
+  shift
+  for name in "$@"; do result[$name]="skipped: $why"; done
+  list=$(printf '%s, ' "$@")
+  echo "run-all: ${list%, } skipped: $why" >&2
 }
 
 build_windows() {
@@ -106,9 +109,8 @@ if have x86_64-w64-mingw32-g++ && have wine; then
   stage "Windows build" build_windows
   windows=(-DKTHGEN_WINDOWS_EXE="$PWD/build-windows/kthgen.exe")
 else
-  why="it needs x86_64-w64-mingw32-g++ and wine (cmake/install-deps.sh windows installs them)"
-  skip "Windows build" "$why"
-  skip "Windows suite" "$why"
+  skip "it needs x86_64-w64-mingw32-g++ and wine (cmake/install-deps.sh windows installs them)" \
+    "Windows build" "Windows suite"
 fi
 stage "plain build" build_plain
 stage "sanitizer build" build_asan
@@ -118,8 +120,8 @@ fuzzing=no
 if have clang++ && echo "$fuzz_probe" | clang++ -x c++ -fsanitize=fuzzer - -o /dev/null 2>/dev/null; then
   fuzzing=yes
 else
-  why="it needs clang++ with libFuzzer (cmake/install-deps.sh fuzz installs it)"
-  for s in "fuzz build" fuzz_reader fuzz_check; do skip "$s" "$why"; done
+  skip "it needs clang++ with libFuzzer (cmake/install-deps.sh fuzz installs it)" \
+    "fuzz build" fuzz_reader fuzz_check
 fi
 
 echo "run-all: all tests but the Windows suite"
