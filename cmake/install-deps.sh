@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a group of tasks needs, when any is missing.
-#   cmake/install-deps.sh build      compiler, CMake, GoogleTest
+#   cmake/install-deps.sh build      compiler and CMake (enough for the programs)
+#   cmake/install-deps.sh test       GoogleTest, and strace for the fault tests
 #   cmake/install-deps.sh windows    MinGW-w64 cross compiler and Wine
 #   cmake/install-deps.sh fuzz       clang with its sanitizer and fuzzer runtimes
 #   cmake/install-deps.sh bench      Google Benchmark
+# As root it runs apt-get itself; otherwise through sudo when there is one.
 set -euo pipefail
 
 packages=()
 for group in "$@"; do
   case "$group" in
-    build) packages+=(cmake make g++ libgtest-dev strace) ;;
+    build) packages+=(cmake make g++) ;;
+    test) packages+=(libgtest-dev strace) ;;
     windows) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
-    fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    fuzz) packages+=(clang libclang-rt-dev) ;;  # the runtime of Debian's default clang
     bench) packages+=(libbenchmark-dev) ;;
     *) echo "install-deps: unknown group '$group'" >&2; exit 2 ;;
   esac
@@ -23,7 +26,15 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+# sudo drops the environment, so the setting goes through env.
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: run as root, or install sudo, to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  apt=(sudo "${apt[@]}")
+fi
 echo "install-deps: installing ${missing[*]}" >&2
-"${sudo[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
+"${apt[@]}" update -q
+"${apt[@]}" install -y -q "${missing[@]}"

@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Builds kthgen and writes the sample batch of examples/control.txt into sample/.
+# Builds kthgen and kthcheck (no test suite), writes the sample batch of
+# examples/control.txt into sample/ and checks it with kthcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake/install-deps.sh build
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kthgen
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKTHGEN_TESTS=OFF
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kthgen kthcheck
 mkdir -p sample
 cd sample
-KTHGEN_SEED="${KTHGEN_SEED:-2026}" ../build/kthgen < ../examples/control.txt
-echo "sample batch written to $(pwd)"
+# Tests of an earlier sample go; nothing else in the folder is touched.
+for f in .*.in .*.out; do
+  [[ "$f" =~ ^\.[0-9]+\.(in|out)$ ]] && rm -f -- "$f"
+done
+seed="${KTHGEN_SEED:-2026}"
+KTHGEN_SEED="$seed" ../build/kthgen < ../examples/control.txt
+../build/kthcheck
+read -r last < ../examples/control.txt
+echo "make-sample: wrote tests 11 to $last (.11.in/.11.out to .$last.in/.$last.out) with" \
+  "KTHGEN_SEED=$seed into $(pwd); kthcheck passed them all. ls -A sample:"
+ls -A

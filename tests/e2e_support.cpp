@@ -76,9 +76,10 @@ Outcome Batch::execute(const std::string& command) {
 
 Outcome Batch::check(const std::string& args) { return execute(shell_quoted(KTHCHECK_EXE) + " " + args); }
 
-Outcome Batch::tool(const std::string& program, const std::string& args) {
+Outcome Batch::tool(const std::string& program, const std::string& args, const std::string& input) {
+  if (!input.empty()) write_bytes(root / "control", input);
   Outcome r = execute(env_or("KTHGEN_E2E_RUNNER", "") + " " + shell_quoted(program_path(program)) +
-                      " " + args + " < /dev/null");
+                      " " + args + (input.empty() ? " < /dev/null" : " < ../control"));
   if (crlf_mode()) {
     r.out = fold_crlf(r.out, "standard output");
     r.err = fold_crlf(r.err, "standard error");

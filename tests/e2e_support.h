@@ -29,9 +29,11 @@ class Batch : public testing::Test {
   // Runs the native kthcheck in the folder with these shell words as arguments.
   Outcome check(const std::string& args = "");
   // Runs a program of the build under test ("kthgen", "kthcheck", ...) in the
-  // folder, through the runner, with these shell words as arguments and
-  // standard input from /dev/null; its output is folded as run() folds it.
-  Outcome tool(const std::string& program, const std::string& args = "");
+  // folder, through the runner, with these shell words as arguments and input
+  // on standard input (by default none: /dev/null); its output is folded as
+  // run() folds it.
+  Outcome tool(const std::string& program, const std::string& args = "",
+               const std::string& input = "");
   // Runs the native program under test under strace with these options
   // (shell words) and seed 1; the lines that strace logged go to trace.
   Outcome traced(const std::string& control, const std::string& options,

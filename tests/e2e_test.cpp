@@ -94,6 +94,69 @@ TEST_F(Batch, SameSeedSameFilesOtherSeedOtherFiles) {
   EXPECT_NE(file(".14.in"), first[6]);
 }
 
+TEST_F(Batch, BlanksAndTabsAroundTheSeedAreIgnored) {
+  const std::string control = "12\n30 30\n5 5\n";
+  ASSERT_EQ(run(control, "2026").status, 0);
+  std::string eleven = file(".11.in"), twelve = file(".12.out");
+  for (const char* seed : {"2026 ", " \t2026", "\t 2026 \t", "0000002026"}) {
+    SCOPED_TRACE(seed);
+    clear();
+    Outcome r = run(control, seed);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(file(".11.in"), eleven);
+    EXPECT_EQ(file(".12.out"), twelve);
+  }
+}
+
+// The control stream's text as UTF-16, with or without a byte-order mark.
+std::string utf16(const std::string& text, bool big_endian, bool mark) {
+  std::string out = mark ? (big_endian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (char c : text) out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
+// A UTF-8 mark is skipped; UTF-16 text is refused before any file is made.
+TEST_F(Batch, ControlStreamEncodings) {
+  const std::string golden = "12\r\n3 3\r\n2 1\r\n";
+  const std::string refused =
+      "kthgen: the control stream is UTF-16 text (as PowerShell's > writes it); save it as ASCII or "
+      "UTF-8, or pipe it: Get-Content control.txt | .\\kthgen.exe\n";
+  struct Case {
+    const char* name;
+    std::string control;
+    std::string err;  // "": the golden files are written
+  } cases[] = {
+      {"utf8_mark", "\xEF\xBB\xBF" + golden, ""},
+      {"utf16le_mark", utf16(golden, false, true), refused},
+      {"utf16be_mark", utf16(golden, true, true), refused},
+      {"utf16le", utf16(golden, false, false), refused},
+      {"utf16be", utf16(golden, true, false), refused},
+      {"utf16le_blank_first", utf16(" 12 3 3 2 1", false, false), refused},
+      {"utf16le_mark_only", "\xFF\xFE", refused},
+      {"partial_utf8_mark", "\xEF\xBB" + golden,
+       "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
+      {"utf8_mark_after_a_blank", " \xEF\xBB\xBF" + golden,
+       "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
+      {"utf8_mark_before_a_count", "11 \xEF\xBB\xBF" "1 1",
+       "kthgen: test 11: n cannot be read: byte 239 stands where a number should\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear();
+    Outcome r = run(c.control, "42");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    if (c.err.empty()) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(file(".11.in"), GOLDEN_11_IN);
+      EXPECT_EQ(file(".12.out"), GOLDEN_12_OUT);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_TRUE(files().empty());
+    }
+  }
+}
+
 TEST_F(Batch, SequenceRunsOnFromTestToTest) {
   run("12\n50 50\n50 50\n");
   std::string eleven = file(".11.in"), twelve = file(".12.in");
@@ -178,18 +241,20 @@ TEST_P(Faults, FailWithAMessageAndKeepEarlierTests) {
 }
 
 const FaultCase fault_cases[] = {
-    {"seed_empty", "", "11 1 1", nullptr,
-     "KTHGEN_SEED is \"\", not a number from 0 to 4294967295", 0},
-    {"seed_signed", "-1", "11 1 1", nullptr,
-     "KTHGEN_SEED is \"-1\", not a number from 0 to 4294967295", 0},
-    {"seed_blank", " 7", "11 1 1", nullptr,
-     "KTHGEN_SEED is \" 7\", not a number from 0 to 4294967295", 0},
-    {"seed_letters", "12a", "11 1 1", nullptr,
-     "KTHGEN_SEED is \"12a\", not a number from 0 to 4294967295", 0},
-    {"seed_too_large", "4294967296", "11 1 1", nullptr,
-     "KTHGEN_SEED is \"4294967296\", not a number from 0 to 4294967295", 0},
+    {"seed_empty", "", "11 1 1", nullptr, "KTHGEN_SEED is \"\": it is empty", 0},
+    {"seed_blanks", " \t ", "11 1 1", nullptr, "KTHGEN_SEED is \" \\x09 \": it is empty", 0},
+    {"seed_signed", "-1", "11 1 1", nullptr, "KTHGEN_SEED is \"-1\": '-' is not a digit", 0},
+    {"seed_blank_inside", " 20 26 ", "11 1 1", nullptr,
+     "KTHGEN_SEED is \" 20 26 \": ' ' is not a digit", 0},
+    {"seed_letter", "12a", "11 1 1", nullptr, "KTHGEN_SEED is \"12a\": 'a' is not a digit", 0},
+    {"seed_control_byte", "7\x01\x7F", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"7\\x01\\x7F\": '\\x01' is not a digit", 0},
+    {"seed_letter_before_length", "123456789012x", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"123456789012x\": 'x' is not a digit", 0},
     {"seed_too_long", "00000000001", "11 1 1", nullptr,
-     "KTHGEN_SEED is \"00000000001\", not a number from 0 to 4294967295", 0},
+     "KTHGEN_SEED is \"00000000001\": it has more than 10 digits", 0},
+    {"seed_too_large", "\t4294967296", "11 1 1", nullptr,
+     "KTHGEN_SEED is \"\\x094294967296\": it is above 4294967295", 0},
     {"highest_missing", "1", "", nullptr,
      "the highest test number cannot be read: the control stream has ended", 0},
     {"highest_letter", "1", "abc", nullptr,
@@ -202,15 +267,30 @@ const FaultCase fault_cases[] = {
      "test 11: m cannot be read: the control stream has ended", 0},
     {"first_n_letter", "1", "11\nx 3", nullptr,
      "test 11: n cannot be read: 'x' stands where a number should", 0},
+    {"first_n_lone_sign", "1", "11\n- 5 5", nullptr,
+     "test 11: n cannot be read: '-' has no digit after it", 0},
+    {"first_m_lone_sign", "1", "11\n5 +", nullptr,
+     "test 11: m cannot be read: '+' has no digit after it", 0},
     {"n_negative", "1", "12\n1 1\n-1 0", nullptr, "test 12: n = -1 is outside 0 .. 214748", 1},
     {"n_too_large", "1", "12\n1 1\n214749 0", nullptr,
      "test 12: n = 214749 is outside 0 .. 214748", 1},
-    {"m_negative", "1", "12\n1 1\n1 -1", nullptr,
-     "test 12: m = -1 is outside 0 .. 1000099: n + m may be at most 1000100", 1},
+    {"m_negative", "1", "12\n1 1\n1 -1", nullptr, "test 12: m = -1 is outside 0 .. 1000099", 1},
+    {"m_negative_before_no_query", "1", "11\n0 -1", nullptr, "test 11: m = -1 is outside 0 .. 0", 0},
+    {"n_before_m", "1", "11\n-1 -1", nullptr, "test 11: n = -1 is outside 0 .. 214748", 0},
     {"sum_too_large", "1", "12\n1 1\n214748 785353", nullptr,
      "test 12: m = 785353 is outside 0 .. 785352: n + m may be at most 1000100", 1},
     {"query_without_insertion", "1", "13\n1 1\n2 2\n0 1", nullptr,
      "test 13: m = 1 is outside 0 .. 0: with n = 0 there can be no query", 2},
+    {"carried_query_without_insertion", "1", "12\n5 5\n0", nullptr,
+     "test 12: m = 5, carried over from test 11, is outside 0 .. 0: with n = 0 there can be no query",
+     1},
+    {"carried_from_two_tests_back", "1", "13\n2 5\n3 -\n0", nullptr,
+     "test 13: m = 5, carried over from test 11, is outside 0 .. 0: with n = 0 there can be no query",
+     2},
+    {"carried_sum_too_large", "1", "12\n1 1000000\n200000 x", nullptr,
+     "test 12: m = 1000000, carried over from test 11, is outside 0 .. 800100: n + m may be at most "
+     "1000100",
+     1},
     {"count_out_of_range", "1", "12\n1 1\n1 99999999999", nullptr,
      "test 12: m cannot be read: it lies outside -2147483648 .. 2147483647", 1},
     {"input_file_in_the_way", "1", "12\n1 1\n1 1", ".12.in",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,18 +18,21 @@ std::FILE* stream_of(const std::string& text) {
   return f;
 }
 
-// Each read in turn, as "7", "end", "nan" or "range", then what is left unread.
-std::string reads(const std::string& text, int count) {
+// Each read in turn (the first with read_first_int when first is set), as
+// "7", "end", "nan", "sign", "range" or "utf16", then what is left unread.
+std::string reads(const std::string& text, int count, bool first = false) {
   std::FILE* f = stream_of(text);
   std::string out;
   for (int i = 0; i < count; i++) {
-    ReadResult r = read_int(f);
+    ReadResult r = first && i == 0 ? read_first_int(f) : read_int(f);
     switch (r.status) {
       case ReadStatus::ok: out += std::to_string(r.value); break;
       case ReadStatus::ended: out += "end"; break;
       case ReadStatus::not_a_number: out += "nan"; break;
+      case ReadStatus::lone_sign: out += "sign"; break;
       case ReadStatus::out_of_range: out += "range"; break;
       case ReadStatus::failed: out += "fail"; break;
+      case ReadStatus::utf16: out += "utf16"; break;
     }
     out += ',';
   }
@@ -48,10 +52,10 @@ TEST(Reader, FollowsTheRulesOfPercentD) {
       {" \t\r\n\v\f-7\n", 2, "-7,end,|"},
       {"+5x", 2, "5,nan,|x"},
       {"007", 1, "7,|"},
-      {"- 5", 2, "nan,5,|"},
-      {"-x", 2, "nan,nan,|x"},
-      {"+", 1, "end,|"},
-      {"--5", 2, "nan,-5,|"},
+      {"- 5", 2, "sign,5,|"},
+      {"-x", 2, "sign,nan,|x"},
+      {"+", 1, "sign,|"},
+      {"--5", 2, "sign,-5,|"},
       {"x1", 3, "nan,nan,nan,|x1"},
       {"", 1, "end,|"},
       {"3.5", 2, "3,nan,|.5"},
@@ -63,12 +67,47 @@ TEST(Reader, FollowsTheRulesOfPercentD) {
   for (const Case& c : cases) EXPECT_EQ(reads(c.text, c.count), c.expected) << c.text;
 }
 
+// Zero bytes count only in the first number; a mark only at the very start.
+TEST(Reader, FirstNumberSkipsAUtf8MarkAndRefusesUtf16) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {"\xEF\xBB\xBF" "12 3", "12,3,|"},
+      {"\xEF\xBB\xBF", "end,end,|"},
+      {" \xEF\xBB\xBF" "12", "nan,nan,|\xEF\xBB\xBF" "12"},
+      {"12 \xEF\xBB\xBF", "12,nan,|\xEF\xBB\xBF"},
+      {"\xFF\xFE" "1\0"s, "utf16,"},
+      {"\xFE\xFF\0" "1"s, "utf16,"},
+      {"1\0" "2\0"s, "utf16,"},
+      {"\0" "1\0" "2"s, "utf16,"},
+      {" \0\n"s, "utf16,"},
+      {"-\0"s, "utf16,"},
+      {"12\0"s, "12,nan,|\0"s},
+      {"5 1\0"s, "5,1,|\0"s},
+      {"\xEF\xBB" "7", "nan,"},
+      {"\xFF" "7", "nan,"},
+  };
+  for (const Case& c : cases) {
+    // Without "|", what follows a refused first number does not matter: the run stops there.
+    std::string got = reads(c.text, 2, true), expected = c.expected;
+    if (expected.find('|') == std::string::npos) got.resize(std::min(got.size(), expected.size()));
+    EXPECT_EQ(got, expected) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(Reader, SaysWhyAReadFailed) {
   std::FILE* f = stream_of("x");
   EXPECT_STREQ(read_failure(read_int(f)), "'x' stands where a number should");
   std::fclose(f);
   f = stream_of("");
   EXPECT_STREQ(read_failure(read_int(f)), "the control stream has ended");
+  std::fclose(f);
+  f = stream_of("- 1");
+  EXPECT_STREQ(read_failure(read_int(f)), "'-' has no digit after it");
+  std::fclose(f);
+  f = stream_of("\xEF\xBB" "1");
+  EXPECT_STREQ(read_failure(read_first_int(f)), "byte 239 stands where a number should");
   std::fclose(f);
 }
 

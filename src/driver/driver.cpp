@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
@@ -74,10 +75,11 @@ bool closed_cleanly() {
 #endif
 }
 
-// Reads one number of the control stream; an interrupt may end the wait.
-ReadResult read_control() {
+// Reads one number of the control stream (first: the stream's first number);
+// an interrupt may end the wait.
+ReadResult read_control(bool first = false) {
   interrupt::wait_begins();
-  ReadResult r = read_int(stdin);
+  ReadResult r = first ? read_first_int(stdin) : read_int(stdin);
   interrupt::wait_ends(r.status == ReadStatus::ended || r.status == ReadStatus::failed);
   return r;
 }
@@ -88,26 +90,45 @@ void set_message(const char* format, int test_no) {
   interrupt::set_message(text);
 }
 
-// Parses KTHGEN_SEED: 1 to 10 digits with a value of at most 4294967295.
-bool parse_seed(const char* text, std::uint32_t& seed) {
-  std::size_t len = std::strlen(text);
-  if (len == 0 || len > 10) return false;
-  unsigned long long value = 0;
-  for (std::size_t i = 0; i < len; i++) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    value = value * 10 + static_cast<unsigned>(text[i] - '0');
+// The text with each byte outside printable ASCII written as \xHH.
+std::string printable(const std::string& text) {
+  std::string out;
+  char hex[8];
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
   }
-  if (value > 0xFFFFFFFFULL) return false;
-  seed = static_cast<std::uint32_t>(value);
-  return true;
+  return out;
 }
+
+// Parses KTHGEN_SEED: 1 to 10 digits with a value of at most 4294967295,
+// blanks and tabs around them ignored. Returns why it is refused, or "".
+std::string parse_seed(const std::string& text, std::uint32_t& seed) {
+  std::size_t from = text.find_first_not_of(" \t"), to = text.find_last_not_of(" \t");
+  if (from == std::string::npos) return "it is empty";
+  std::string trimmed = text.substr(from, to + 1 - from);
+  std::size_t bad = trimmed.find_first_not_of("0123456789");
+  if (bad != std::string::npos) return "'" + printable(trimmed.substr(bad, 1)) + "' is not a digit";
+  if (trimmed.size() > 10) return "it has more than 10 digits";
+  unsigned long long value = std::stoull(trimmed);
+  if (value > 0xFFFFFFFFULL) return "it is above 4294967295";
+  seed = static_cast<std::uint32_t>(value);
+  return "";
+}
+
+int n_from, m_from;  // the tests where n and m were last read
 
 // Reads one count of a test; a count that cannot be read keeps its old value,
 // except in the first test, where it has none. Returns false to stop the pair.
-bool read_count(int test_no, const char* name, int& count, int& status) {
+bool read_count(int test_no, const char* name, int& count, int& from, int& status) {
   ReadResult r = read_control();
   if (r.status == ReadStatus::ok) {
     count = r.value;
+    from = test_no;
     return true;
   }
   if (r.status == ReadStatus::failed) {
@@ -119,13 +140,26 @@ bool read_count(int test_no, const char* name, int& count, int& status) {
   return false;
 }
 
+// "m = 5", or for a count that this test did not read "m = 5, carried over from test 11,".
+const char* count_text(int test_no, const char* name, int value, int from) {
+  static char text[80];
+  int len = std::snprintf(text, sizeof text, "%s = %d", name, value);
+  if (from != test_no) std::snprintf(text + len, sizeof text - len, ", carried over from test %d,", from);
+  return text;
+}
+
+// The first check that fails is reported.
 int check_counts(int test_no, int n, int m) {
-  if (n < 0 || n > MAX_N) return fail("test %d: n = %d is outside 0 .. %d", test_no, n, MAX_N);
+  if (n < 0 || n > MAX_N)
+    return fail("test %d: %s is outside 0 .. %d", test_no, count_text(test_no, "n", n, n_from), MAX_N);
+  const char* m_text = count_text(test_no, "m", m, m_from);
+  int m_max = n == 0 ? 0 : TABLE_CAPACITY - n;
+  if (m < 0) return fail("test %d: %s is outside 0 .. %d", test_no, m_text, m_max);
   if (n == 0 && m != 0)
-    return fail("test %d: m = %d is outside 0 .. 0: with n = 0 there can be no query", test_no, m);
-  if (m < 0 || m > TABLE_CAPACITY - n)
-    return fail("test %d: m = %d is outside 0 .. %d: n + m may be at most %d", test_no, m,
-                TABLE_CAPACITY - n, TABLE_CAPACITY);
+    return fail("test %d: %s is outside 0 .. 0: with n = 0 there can be no query", test_no, m_text);
+  if (m > m_max)
+    return fail("test %d: %s is outside 0 .. %d: n + m may be at most %d", test_no, m_text, m_max,
+                TABLE_CAPACITY);
   return 0;
 }
 
@@ -138,7 +172,7 @@ int run_test(int test_no, int& n, int& m) {
   interrupt::unblock();
   if (!created) return fail("test %d: cannot create %s: %s", test_no, infile, reason());
   int status = 0;
-  if (read_count(test_no, "n", n, status)) read_count(test_no, "m", m, status);
+  if (read_count(test_no, "n", n, n_from, status)) read_count(test_no, "m", m, m_from, status);
   if (status || (status = check_counts(test_no, n, m))) return status;
   std::printf("%d %d\n", n, m);
   reset_test(n);
@@ -167,9 +201,12 @@ int run_batch() {
   interrupt::set_message("kthgen: interrupted before test 11");
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
-  if (seed_text && !parse_seed(seed_text, seed))
-    return fail("KTHGEN_SEED is \"%.40s\", not a number from 0 to 4294967295", seed_text);
-  ReadResult r = read_control();
+  if (std::string why = seed_text ? parse_seed(seed_text, seed) : ""; !why.empty())
+    return fail("KTHGEN_SEED is \"%s\": %s", printable(seed_text).c_str(), why.c_str());
+  ReadResult r = read_control(true);
+  if (r.status == ReadStatus::utf16)
+    return fail("the control stream is UTF-16 text (as PowerShell's > writes it); save it as ASCII"
+                " or UTF-8, or pipe it: Get-Content control.txt | .\\kthgen.exe");
   if (r.status != ReadStatus::ok)
     return fail("the highest test number cannot be read: %s", read_failure(r));
   int last_test = r.value;
