@@ -11,6 +11,7 @@
 #include "../generator/generator.h"
 #include "../generator/random.h"
 #include "../solver/solver.h"
+#include "crt.h"
 #include "reader.h"
 #include "tables.h"
 
@@ -42,12 +43,17 @@ int fail(const char* format, ...) {
 
 const char* reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
+// The files' stream buffer, set again after every re-opening (glibc ignores a
+// size given without a buffer). Static, so it outlives every stream.
+char out_buffer[1 << 20];
+
 bool open_output(const char* name) {
   errno = 0;
   if (!std::freopen(name, "w", stdout)) {
     stdout_open = false;
     return false;
   }
+  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);  // without it only slower
   opened[opened_count++] = name;
   return true;
 }
@@ -102,7 +108,7 @@ int run_test(int test_no, int& n, int& m) {
   int status = 0;
   if (read_count(test_no, "n", n, status)) read_count(test_no, "m", m, status);
   if (status || (status = check_counts(test_no, n, m))) return status;
-  std::printf("%d %d\n", n, m);
+  crt::printf("%d %d\n", n, m);
   reset_test(n);
   generate_script(n, m);
   compress_ranks(n);
