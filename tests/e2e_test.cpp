@@ -323,4 +323,29 @@ TEST_F(Batch, FullDiskFailsAndRemovesTheLink) {
   }
 }
 
+// A write that fails in the middle of a file of several stream buffers: the
+// third write (the first two carry the first 2 MiB of .11.in), or every write
+// from the third on, the message's too, so that only the outcome can be seen.
+TEST_F(Batch, WriteFailingAfterTheFirstBuffersFailsAndRemovesTheFile) {
+  if (foreign_runner()) GTEST_SKIP() << "strace traces the native build";
+  if (execute("strace -f -o /dev/null true").status != 0)
+    GTEST_SKIP() << "strace cannot trace here (not installed, or ptrace not permitted)";
+  std::ofstream(root / "control") << "11\n100000 200000\n";
+  const std::pair<const char*, const char*> cases[] = {
+      {"3", "kthgen: test 11: cannot write .11.in: No space left on device\n"}, {"3+", nullptr}};
+  for (auto [when, message] : cases) {
+    SCOPED_TRACE(when);
+    clear();
+    // LeakSanitizer cannot stop a process that strace traces.
+    Outcome r = execute("KTHGEN_SEED=42 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f"
+                        " -o /dev/null -e inject=write:error=ENOSPC:when=" + std::string(when) +
+                        " " + shell_quoted(program_path("kthgen")) + " < ../control");
+    EXPECT_EQ(r.status, 1);
+    if (message) {
+      EXPECT_EQ(r.err, message);
+    }
+    EXPECT_TRUE(files().empty());
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
 #include "../solver/solver.h"
+#include "crt.h"
 #include "reader.h"
 #include "tables.h"
 
@@ -49,12 +50,19 @@ int fail(const char* format, ...) {
 
 const char* reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
+// The files' stream buffer, set again after every re-opening (glibc ignores a
+// size given without a buffer). Static, so it outlives every stream.
+char out_buffer[1 << 20];
+
 // Re-opens standard output onto name; an interrupt sees the file from its creation on.
 bool open_output(const char* name) {
   interrupt::block();
   errno = 0;
   bool opened = std::freopen(name, "w", stdout) != nullptr;
-  if (opened) interrupt::add_path(name);  // the names are short: they always fit
+  if (opened) {
+    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);  // without it only slower
+    interrupt::add_path(name);  // the names are short: they always fit
+  }
   stdout_open = opened;
   interrupt::unblock();
   return opened;
@@ -174,7 +182,7 @@ int run_test(int test_no, int& n, int& m) {
   int status = 0;
   if (read_count(test_no, "n", n, n_from, status)) read_count(test_no, "m", m, m_from, status);
   if (status || (status = check_counts(test_no, n, m))) return status;
-  std::printf("%d %d\n", n, m);
+  crt::printf("%d %d\n", n, m);
   reset_test(n);
   generate_script(n, m);
   compress_ranks(n);

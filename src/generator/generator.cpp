@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "../driver/crt.h"
 #include "../driver/tables.h"
 #include "random.h"
 
@@ -25,10 +26,10 @@ void generate_script(int n, int m) {
   for (int i = 0; i < n + m; i++) {
     Op& op = A[i];
     op.kind = choose_kind(n, m);
-    std::printf("%d ", op.kind);
+    crt::printf("%d ", op.kind);
     if (op.kind == 2) {
       op.arg1 = draw() % inserted + 1;
-      std::printf("%d\n", op.arg1);
+      crt::printf("%d\n", op.arg1);
       continue;
     }
     int p = draw() % ids_left + 1;  // swap-with-last: the drawn entry gives way to the top
@@ -37,7 +38,7 @@ void generate_script(int n, int m) {
     int q = draw() % values_left + 1;
     op.arg2 = E[q];
     E[q] = E[values_left--];
-    std::printf("%d %d\n", op.arg1, op.arg2);
+    crt::printf("%d %d\n", op.arg1, op.arg2);
     V.emplace_back(op.arg2, i);
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../driver/crt.h"
 #include "../driver/tables.h"
 
 void compress_ranks(int n) {
@@ -46,7 +47,7 @@ void answer_queries(int n, int m) {
     if (A[i].kind == 1) {
       g(A[i].arg2);
     } else if (int p = kth(n, A[i].arg1)) {
-      std::printf("%d\n", C[p]);
+      crt::printf("%d\n", C[p]);
     }
   }
 }

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Times two builds of kthgen on the largest test (n = 214748, m = 785352,
+# KTHGEN_SEED=1), alternating old and new, and prints each one's median, the
+# ratio new / old and whether both wrote the same files. Both builds are for
+# the same platform; kthgen.exe runs under Wine, in WINEPREFIX when that is set,
+# else in a fresh prefix with one server for all runs.
+#   bench/compare.sh OLD NEW [RUNS]    (RUNS: 7)
+set -euo pipefail
+if [ $# -lt 2 ]; then
+  echo "usage: bench/compare.sh OLD_KTHGEN NEW_KTHGEN [RUNS]" >&2
+  exit 2
+fi
+old=$(realpath "$1") new=$(realpath "$2") runs=${3:-7}
+work=$(mktemp -d)
+own_prefix=false
+if [[ "$new" == *.exe && -z "${WINEPREFIX:-}" ]]; then
+  own_prefix=true
+  export WINEPREFIX=$work/wineprefix
+fi
+export WINEDEBUG=-all
+cleanup() {
+  if $own_prefix; then wineserver -k || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+if $own_prefix; then
+  mkdir "$WINEPREFIX"
+  wineserver -p  # one server for every run, so that none pays for its start
+  wineboot --init > /dev/null 2>&1
+fi
+echo "11 214748 785352" > "$work/control"
+
+# Runs a build in its own folder and prints the time in milliseconds.
+run() {
+  local exe=$1 dir=$work/$2
+  local runner=()
+  [[ "$exe" == *.exe ]] && runner=(wine)
+  rm -rf "$dir" && mkdir "$dir"
+  local start end
+  start=$(date +%s%N)
+  (cd "$dir" && KTHGEN_SEED=1 "${runner[@]}" "$exe" < "$work/control")
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+
+median() { tr ' ' '\n' | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+run "$old" old > /dev/null  # warm-up: the first run of each pays for loading
+run "$new" new > /dev/null
+old_times="" new_times=""
+for ((i = 1; i <= runs; i++)); do
+  old_times+=" $(run "$old" old)"
+  new_times+=" $(run "$new" new)"
+done
+old_median=$(echo $old_times | median) new_median=$(echo $new_times | median)
+echo "old: $old"
+echo "  runs (ms):$old_times  median: $old_median ms"
+echo "new: $new"
+echo "  runs (ms):$new_times  median: $new_median ms"
+awk -v a="$new_median" -v b="$old_median" 'BEGIN {printf "new / old: %.2fx\n", a / b}'
+if cmp -s "$work/old/.11.in" "$work/new/.11.in" && cmp -s "$work/old/.11.out" "$work/new/.11.out"; then
+  echo "files: identical"
+else
+  echo "files: DIFFERENT" >&2
+  exit 1
+fi
