@@ -146,6 +146,26 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   }
 }
 
+// A DEST of which nothing exists yet, inside the set all the same; on Windows
+// also one that names the set's folder in other letter case.
+TEST_F(Kthpack, RefusesANewDestInsideTheSet) {
+  write(".11.in", IN);
+  write(".11.out", OUT);
+  fs::create_directory(dir / "Set");
+  write("Set/.11.in", IN);
+  write("Set/.11.out", OUT);
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {".", "pkg"}, {".", "new/sub"}, {".", "./new/../pkg"}, {"Set", "Set/new/sub"}};
+  if (foreign_runner()) cases.push_back({"Set", "SET/pkg"});
+  std::vector<std::string> before = tree(dir);
+  for (const auto& [source, dest] : cases) {
+    Outcome r = kthpack("kattis " + source + " " + dest);
+    EXPECT_EQ(r.status, 2) << dest;
+    EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + "\n") << dest;
+    EXPECT_EQ(tree(dir), before) << dest;
+  }
+}
+
 TEST_F(Kthpack, AFailingSetGetsItsVerdictsAndNothingIsWritten) {
   write(".11.in", IN);
   write(".11.out", OUT);

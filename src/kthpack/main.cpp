@@ -3,6 +3,10 @@
 #include <cstring>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "../interrupt/interrupt.h"
 #include "../kthcheck/testset.h"
 #include "../tool/tool.h"
@@ -57,13 +61,24 @@ string with_line_ends(const string& bytes, bool crlf) {
   return r;
 }
 
-// Whether path lies in folder or is it, once both are resolved.
+// Whether two names of a path are the same; Windows ignores letter case.
+bool same_name(const fs::path& a, const fs::path& b) {
+#ifdef _WIN32
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+#else
+  return a == b;
+#endif
+}
+
+// Whether path lies in folder or is it, once both are absolute and resolved
+// (a path of which nothing exists yet stays relative unless made absolute).
 bool inside(const fs::path& path, const fs::path& folder) {
   std::error_code ec;
-  fs::path p = fs::weakly_canonical(path, ec), f = fs::weakly_canonical(folder, ec);
+  fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   for (auto i = p.begin(), j = f.begin(); j != f.end(); ++i, ++j)
     if (j->empty()) return true;  // a trailing separator
-    else if (i == p.end() || *i != *j) return false;
+    else if (i == p.end() || !same_name(*i, *j)) return false;
   return true;
 }
 
