@@ -318,4 +318,17 @@ TEST_F(CtrlC, WhileWritingTakesEffectAtTheNextWait) {
   EXPECT_EQ(check().out, ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n");
 }
 
+// While the last test is written, the interrupt is held back until its file is
+// closed: the set is complete, and the run still ends as interrupted.
+TEST_F(CtrlC, WhileWritingTheLastTestEndsTheRunAfterIt) {
+  start("12\n1000 1000\n214748 785352\n");
+  ASSERT_TRUE(wait_for([&] { return exists_nonempty(".12.in"); }));
+  pid_t target = windows_program();
+  if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
+  int status = stop(SIGINT, target);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
+  EXPECT_EQ(err(), "kthgen: interrupted after test 12\r\n");
+  EXPECT_EQ(check().out, ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n");
+}
+
 }  // namespace

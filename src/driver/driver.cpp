@@ -190,15 +190,16 @@ int run_test(int test_no, int& n, int& m) {
   std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
   if (!open_output(outfile)) return fail("test %d: cannot create %s: %s", test_no, outfile, reason());
   answer_queries(n, m);
+  interrupt::block();  // until finish_test: the test is whole once this check has passed
   if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, outfile, reason());
   return 0;
 }
 
 }  // namespace
 
-// The test's files are complete: an interrupt removes nothing of them.
+// The test's files are complete: an interrupt removes nothing of them. Ends
+// the block that run_test left.
 void finish_test(int test_no) {
-  interrupt::block();
   interrupt::clear_paths();
   set_message("kthgen: interrupted after test %d", test_no);
   interrupt::unblock();
@@ -226,12 +227,13 @@ int run_batch() {
     if (test_no == last_test) break;  // the counter must not pass the largest int
     finish_test(test_no);
   }
-  if (last_test >= FIRST_TEST) {
-    interrupt::block();  // to the end: the last test is complete once its file is closed
+  if (last_test >= FIRST_TEST) {  // still in run_test's block: the last file's close decides
     errno = 0;
     stdout_open = false;
     if (std::fclose(stdout) != 0)
       return fail("test %d: cannot write %s: %s", last_test, outfile, reason());
+    finish_test(last_test);
   }
+  interrupt::settle();  // an interrupt held back until now ends the run here
   return 0;
 }

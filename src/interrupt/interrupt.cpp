@@ -50,14 +50,20 @@ CRITICAL_SECTION lock;  // held by the main flow except while it waits for input
 bool installed;
 HANDLE interrupted;  // set once an interrupt has begun
 volatile LONG interrupts;
+volatile LONG cleaning;  // the handler holds the lock and is removing the paths
+int depth;  // how often the main flow holds the lock
 
 // Runs on a thread of its own, so it takes the lock: the main flow is then
 // waiting for input and not writing to the output that the hook closes.
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-  if (InterlockedIncrement(&interrupts) > 1) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+  if (InterlockedIncrement(&interrupts) > 1) {
+    if (cleaning) TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    Sleep(INFINITE);  // the first one has yet to clean up, and ends the program
+  }
   SetEvent(interrupted);
   EnterCriticalSection(&lock);
+  cleaning = 1;
   if (close_hook) close_hook();
   remove_all();
   DWORD written;
@@ -95,17 +101,23 @@ void install(void (*close_output)()) {
   close_hook = close_output;
   InitializeCriticalSection(&lock);
   EnterCriticalSection(&lock);
+  depth = 1;
   interrupted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   installed = true;
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
 void block() {
-  if (installed) EnterCriticalSection(&lock);
+  if (installed) EnterCriticalSection(&lock), depth++;
 }
 
 void unblock() {
-  if (installed) LeaveCriticalSection(&lock);
+  if (installed) depth--, LeaveCriticalSection(&lock);
+}
+
+void settle() {
+  while (installed && depth > 0) unblock();
+  if (installed && WaitForSingleObject(interrupted, 0) == WAIT_OBJECT_0) Sleep(INFINITE);
 }
 
 void wait_begins() { unblock(); }
@@ -139,6 +151,10 @@ void block() {
 
 void unblock() {
   if (--depth == 0) sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+void settle() {
+  while (depth > 0) unblock();
 }
 
 void wait_begins() {}

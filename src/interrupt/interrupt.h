@@ -20,6 +20,10 @@
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
 //   set_message(text)      the line to write (without line end), copied
+//   settle()               the work is done and its files complete: ends every
+//                          block, and an interrupt held back until now (on
+//                          Windows, one that came while the last file was
+//                          written) ends the program with the message
 //   wait_begins() /        around waiting for input. On Windows the handler
 //   wait_ends(failed)      runs on its own thread: install() gives the main
 //                          flow a lock, which only a wait releases. Pass
@@ -37,6 +41,7 @@ bool add_path(const char* path, bool folder = false);
 void clear_paths();
 void remove_paths();
 void set_message(const char* text);
+void settle();
 void wait_begins();
 void wait_ends(bool failed);
 
