@@ -3,7 +3,7 @@
 # KTHGEN_SEED=1), alternating old and new, and prints each one's median, the
 # ratio new / old and whether both wrote the same files. Both builds are for
 # the same platform; kthgen.exe runs under Wine, in WINEPREFIX when that is set,
-# else in a fresh prefix with one server for all runs.
+# else in a fresh prefix, with one server kept running for all runs.
 #   bench/compare.sh OLD NEW [RUNS]    (RUNS: 7)
 set -euo pipefail
 if [ $# -lt 2 ]; then
@@ -23,9 +23,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if $own_prefix; then
-  mkdir "$WINEPREFIX"
-  wineserver -p  # one server for every run, so that none pays for its start
+if [[ "$new" == *.exe ]]; then
+  $own_prefix && mkdir "$WINEPREFIX"
+  # One server for every run, so that none pays for its start; in a prefix of
+  # the caller's it goes a minute after the last run.
+  if $own_prefix; then wineserver -p; else wineserver -p60 || true; fi
   wineboot --init > /dev/null 2>&1
 fi
 echo "11 214748 785352" > "$work/control"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds kthgen and kthcheck (no test suite), writes the sample batch of
+# Builds kthgen, kthcheck and kthpack (no test suite), writes the sample batch of
 # examples/control.txt into sample/ and checks it with kthcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKTHGEN_TESTS=OFF
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kthgen kthcheck
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kthgen kthcheck kthpack
 mkdir -p sample
 cd sample
 # Tests of an earlier sample go; nothing else in the folder is touched.
