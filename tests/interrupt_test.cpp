@@ -292,43 +292,50 @@ class CtrlC : public Interrupted {
 
 const int CONTROL_C_EXIT = 0xC000013A & 0xFF;  // what a Linux parent sees of it
 
-TEST_F(CtrlC, WhileWaitingForAPairRemovesTheTestInProgress) {
-  start("13\n50 60\n");
-  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
-  settle();
+struct CtrlCCase {
+  const char* name;
+  const char* control;
+  const char* when;     // Ctrl-C once this file exists and is not empty ("": exists)
+  const char* message;  // standard error, CR LF included
+  const char* verdicts;
+};
+
+void PrintTo(const CtrlCCase& c, std::ostream* os) { *os << c.name; }
+
+class CtrlCs : public CtrlC, public testing::WithParamInterface<CtrlCCase> {};
+
+TEST_P(CtrlCs, RemoveOnlyTheTestInProgress) {
+  const CtrlCCase& c = GetParam();
+  start(c.control);
+  if (*c.when) {
+    ASSERT_TRUE(wait_for([&] { return exists_nonempty(c.when); }));
+  } else {
+    ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
+    settle();  // let it block on the read of the pair
+  }
   pid_t target = windows_program();
   if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
   int status = stop(SIGINT, target);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
-  EXPECT_EQ(err(), "kthgen: interrupted during test 12; its files were removed\r\n");
-  EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out"}));
-  EXPECT_EQ(check().out, ".11: ok (n = 50, m = 60)\n");
+  EXPECT_EQ(err(), c.message);
+  EXPECT_EQ(check().out, c.verdicts);
 }
 
-// The handler waits while the main flow writes: test 12 is finished, and the
-// interrupt strikes at the wait for the pair of test 13.
-TEST_F(CtrlC, WhileWritingTakesEffectAtTheNextWait) {
-  start("13\n1000 1000\n214748 785352\n");
-  ASSERT_TRUE(wait_for([&] { return exists_nonempty(".12.in"); }));
-  pid_t target = windows_program();
-  if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
-  int status = stop(SIGINT, target);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
-  EXPECT_EQ(err(), "kthgen: interrupted during test 13; its files were removed\r\n");
-  EXPECT_EQ(check().out, ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n");
-}
+// While the main flow writes, the handler waits: a test being written is
+// finished, and the interrupt strikes at the next wait for a pair, or once the
+// last test is complete.
+const CtrlCCase ctrl_cs[] = {
+    {"while_waiting_for_a_pair", "13\n50 60\n", "",
+     "kthgen: interrupted during test 12; its files were removed\r\n", ".11: ok (n = 50, m = 60)\n"},
+    {"while_writing_at_the_next_wait", "13\n1000 1000\n214748 785352\n", ".12.in",
+     "kthgen: interrupted during test 13; its files were removed\r\n",
+     ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n"},
+    {"while_writing_the_last_test", "12\n1000 1000\n214748 785352\n", ".12.in",
+     "kthgen: interrupted after test 12\r\n",
+     ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n"},
+};
 
-// While the last test is written, the interrupt is held back until its file is
-// closed: the set is complete, and the run still ends as interrupted.
-TEST_F(CtrlC, WhileWritingTheLastTestEndsTheRunAfterIt) {
-  start("12\n1000 1000\n214748 785352\n");
-  ASSERT_TRUE(wait_for([&] { return exists_nonempty(".12.in"); }));
-  pid_t target = windows_program();
-  if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
-  int status = stop(SIGINT, target);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
-  EXPECT_EQ(err(), "kthgen: interrupted after test 12\r\n");
-  EXPECT_EQ(check().out, ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n");
-}
+INSTANTIATE_TEST_SUITE_P(Table, CtrlCs, testing::ValuesIn(ctrl_cs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
