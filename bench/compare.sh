@@ -5,6 +5,8 @@
 # the same platform; kthgen.exe runs under Wine, in WINEPREFIX when that is set,
 # else in a fresh prefix, with one server kept running for all runs.
 #   bench/compare.sh OLD NEW [RUNS]    (RUNS: 7)
+# The files go to a folder under TMPDIR: a tmpfs there (TMPDIR=/dev/shm) keeps
+# the disk's write-back out of the figures.
 set -euo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: bench/compare.sh OLD_KTHGEN NEW_KTHGEN [RUNS]" >&2
