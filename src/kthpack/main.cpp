@@ -1,4 +1,5 @@
 // kthpack: checks a test set as kthcheck does, then writes it in a judge's layout.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
