@@ -5,8 +5,10 @@
 // capitals, single characters and the system's error texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,7 +104,7 @@ std::set<string> source_pieces() {
 }
 
 // A variable part: a number, a name with a dot, slash or digit, a placeholder such
-// as NAME or REASON, or one character; never a blank.
+// as NAME or REASON, or one character; never a blank. Within quotes, any word.
 bool variable(const string& s) {
   if (s.empty() || s.find(' ') != string::npos) return false;
   if (s.size() == 1 || s.find_first_of("./\\0123456789") != string::npos) return true;
@@ -130,8 +132,10 @@ bool composed(const string& text, const std::set<string>& pieces) {
     for (const string& p : pieces)
       if (text.compare(i, p.size(), p) == 0) reach[i + p.size()][0] = true;
     if (!reach[i][0]) continue;
+    bool quoted = i > 0 && (text[i - 1] == '"' || text[i - 1] == '\'');
     for (std::size_t j = i + 1; j <= n && text[j - 1] != ' '; j++)
-      if (variable(text.substr(i, j - i))) reach[j][1] = true;
+      if (variable(text.substr(i, j - i)) || (quoted && j < n && text[j] == text[i - 1]))
+        reach[j][1] = true;
     for (const string& r : reasons)
       if (text.compare(i, r.size(), r) == 0) reach[i + r.size()][1] = true;
   }
@@ -155,7 +159,8 @@ std::vector<Quote> quotes(const string& md) {
   std::vector<Quote> r;
   std::istringstream in(md);
   string line, para;
-  int number = 0, para_line = 0;
+  std::vector<std::pair<std::size_t, int>> starts;  // where each line of para begins, its number
+  int number = 0;
   bool fenced = false;
   auto spans = [&] {
     for (std::size_t i = 0; (i = para.find('`', i)) != string::npos;) {
@@ -165,10 +170,13 @@ std::vector<Quote> quotes(const string& md) {
       if (end == string::npos) break;
       string text = para.substr(i + run, end - i - run);
       if (text.size() > 1 && text.front() == ' ' && text.back() == ' ') text = text.substr(1, text.size() - 2);
-      if (is_message(text)) r.push_back({para_line, text});
+      for (std::size_t bar; (bar = text.find("\\|")) != string::npos;) text.erase(bar, 1);  // a table's |
+      auto at = std::upper_bound(starts.begin(), starts.end(), std::make_pair(i, INT_MAX));
+      if (is_message(text)) r.push_back({std::prev(at)->second, text});
       i = end + run;
     }
     para.clear();
+    starts.clear();
   };
   while (std::getline(in, line)) {
     number++;
@@ -183,8 +191,8 @@ std::vector<Quote> quotes(const string& md) {
     } else if (body.empty()) {
       spans();
     } else {
-      if (para.empty()) para_line = number;
-      else para += ' ';
+      if (!para.empty()) para += ' ';
+      starts.push_back({para.size(), number});
       para += body;
     }
   }
@@ -192,12 +200,18 @@ std::vector<Quote> quotes(const string& md) {
   return r;
 }
 
-// The quotes of messages that await a feature not yet built, one a line.
+string trimmed(string s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+  return s;
+}
+
+// The quotes of messages that await a feature not yet built, one a line (trailing
+// blanks set aside).
 std::set<string> pending() {
   std::set<string> r;
   std::istringstream in(slurp(fs::path(KTHGEN_SOURCE_DIR) / "tests" / "doc_messages_pending.txt"));
   for (string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') r.insert(line);
+    if (!line.empty() && line[0] != '#') r.insert(trimmed(line));
   return r;
 }
 
@@ -216,8 +230,8 @@ TEST(DocMessages, EveryQuotedMessageIsTheProgramsOwn) {
   for (const fs::path& doc : documents()) {
     if (!fs::exists(doc)) continue;
     for (const Quote& q : quotes(slurp(doc))) {
-      seen.insert(q.text);
-      if (waiting.count(q.text)) continue;
+      seen.insert(trimmed(q.text));
+      if (waiting.count(trimmed(q.text))) continue;
       checked++;
       EXPECT_TRUE(composed(q.text, pieces))
           << doc.filename().string() << " line " << q.line << " quotes a message that no program has: "
@@ -255,6 +269,8 @@ TEST(DocMessages, ComposedFromPiecesAndVariableParts) {
       {"kthgen: interrupted during test 12; its files were kept", false},
       {"kthgen: not a message", false},  // from a comment
       {"kthgen: test 1 2: cannot write a: b", false},  // two variable parts in a row
+      {"kthgen: test 5: cannot write x: 'word' is not a digit", true},
+      {"kthgen: test 5: cannot write word: REASON", false},  // a lower-case word outside quotes
   };
   for (const Case& c : cases) EXPECT_EQ(composed(c.text, pieces), c.ok) << c.text;
 }
@@ -262,13 +278,13 @@ TEST(DocMessages, ComposedFromPiecesAndVariableParts) {
 TEST(DocMessages, QuotesOfFencedBlocksAndCodeSpans) {
   std::vector<Quote> q = quotes(
       "Errors start with `kthgen: ` and say\nwhat: `kthpack: cannot\n  write PATH: REASON`.\n"
-      "\n```\n$ kthgen\nkthgen: test 11: x   \n```\n`kthcheck: a` `other`\n");
+      "\n```\n$ kthgen\nkthgen: test 11: x   \n```\n`kthcheck: a \\| b` `other`\n");
   ASSERT_EQ(q.size(), 3u);
   EXPECT_EQ(q[0].text, "kthpack: cannot write PATH: REASON");
-  EXPECT_EQ(q[0].line, 1);
+  EXPECT_EQ(q[0].line, 2);
   EXPECT_EQ(q[1].text, "kthgen: test 11: x");
   EXPECT_EQ(q[1].line, 7);
-  EXPECT_EQ(q[2].text, "kthcheck: a");
+  EXPECT_EQ(q[2].text, "kthcheck: a | b");
 }
 
 }  // namespace
