@@ -1,4 +1,5 @@
-// Every message that README.md, CONTRIBUTING.md and docs/ quote is the programs' own:
+// Every message that README.md, CONTRIBUTING.md and docs/ quote is the programs' own
+// (and every link between them leads somewhere):
 // a quoted line that starts with "kthgen: ", "kthcheck: " or "kthpack: " must be made
 // of whole pieces of the string literals under src/ (split at printf conversions and
 // line ends) and of variable parts between them: numbers, names, placeholders in
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -225,12 +227,13 @@ std::vector<fs::path> documents() {
 }
 
 TEST(DocMessages, EveryQuotedMessageIsTheProgramsOwn) {
-  std::set<string> pieces = source_pieces(), waiting = pending(), seen;
+  std::set<string> pieces = source_pieces(), waiting = pending();
+  std::map<string, string> seen;  // trimmed quote -> the quote
   int checked = 0;
   for (const fs::path& doc : documents()) {
     if (!fs::exists(doc)) continue;
     for (const Quote& q : quotes(slurp(doc))) {
-      seen.insert(trimmed(q.text));
+      seen[trimmed(q.text)] = q.text;
       if (waiting.count(trimmed(q.text))) continue;
       checked++;
       EXPECT_TRUE(composed(q.text, pieces))
@@ -241,8 +244,48 @@ TEST(DocMessages, EveryQuotedMessageIsTheProgramsOwn) {
   EXPECT_GT(checked, 10) << "the documents quote hardly any message: is the extraction broken?";
   for (const string& p : waiting) {
     EXPECT_TRUE(seen.count(p)) << "tests/doc_messages_pending.txt lists a quote that no document has: " << p;
-    if (composed(p, pieces))
+    if (seen.count(p) && composed(seen[p], pieces))
       std::cout << "now in the sources, drop from tests/doc_messages_pending.txt: " << p << "\n";
+  }
+}
+
+// A heading's anchor as GitHub makes it: lower case, blanks as '-', other
+// punctuation dropped.
+string anchor(const string& heading) {
+  string r;
+  for (unsigned char c : heading)
+    if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80) r += static_cast<char>(std::tolower(c));
+    else if (c == ' ') r += '-';
+  return r;
+}
+
+// The anchors of a Markdown text's headings, outside fenced blocks.
+std::set<string> anchors(const string& md) {
+  std::set<string> r;
+  std::istringstream in(md);
+  bool fenced = false;
+  for (string line; std::getline(in, line);) {
+    if (line.rfind("```", 0) == 0) fenced = !fenced;
+    else if (!fenced && line.rfind('#', 0) == 0 && line.find("# ") != string::npos)
+      r.insert(anchor(line.substr(line.find("# ") + 2)));
+  }
+  return r;
+}
+
+TEST(DocMessages, EveryLinkBetweenTheDocumentsLeadsSomewhere) {
+  for (const fs::path& doc : documents()) {
+    if (!fs::exists(doc)) continue;
+    string md = slurp(doc);
+    for (std::size_t i = 0; (i = md.find("](", i)) != string::npos; i += 2) {
+      string target = md.substr(i + 2, md.find(')', i) - i - 2);
+      if (target.find("://") != string::npos) continue;
+      string file = target.substr(0, target.find('#'));
+      fs::path path = file.empty() ? doc : doc.parent_path() / file;
+      EXPECT_TRUE(fs::exists(path)) << doc.filename().string() << " links to a missing " << target;
+      if (!fs::exists(path) || target.find('#') == string::npos) continue;
+      EXPECT_TRUE(anchors(slurp(path)).count(target.substr(target.find('#') + 1)))
+          << doc.filename().string() << " links to a missing heading: " << target;
+    }
   }
 }
 
