@@ -188,8 +188,8 @@ bool read_count(int test_no, const char* name, int& count, int& from, int& statu
   return false;
 }
 
-// Says what stopped the reading of test_no's pair, what the test got instead and,
-// for a non-number, which it stays in front of, that every later test repeats them.
+// Says what stopped the reading of test_no's pair and what the test got instead;
+// a non-number stays unread, so every later test repeats those counts.
 void note_stop(int test_no, int last_test, int n) {
   char what[64], got[96], rest[64] = "";
   if (stop.status == ReadStatus::lone_sign)
