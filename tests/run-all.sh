@@ -65,10 +65,12 @@ why_skipped() {  # NAME BUILD
   reasons=$(awk '/: Skipped$/ { getline; print }' "$2/Testing/Temporary/LastTest.log" | sort | uniq -c)
   [ -n "$reasons" ] || return 0
   count=$(awk '{ n += $1 } END { print n }' <<<"$reasons")
-  echo "run-all: why ctest listed $count tests as skipped (tests for the one build only):"
+  echo "run-all: ctest listed $count tests as skipped, for these reasons:"
   echo "$reasons"
   if [ "${windows[0]}" != "-DKTHGEN_WINDOWS_EXE=" ]; then
-    echo "run-all: the Windows build's cases run inside the Windows suite (e2e_windows), the native ones here"
+    echo "run-all: the tests of the Windows build run inside the Windows suite (e2e_windows), not here"
+  else
+    echo "run-all: the tests of the Windows build run inside the Windows suite, which is skipped"
   fi
   result[$1]+=", $count listed as skipped: why above"
 }
