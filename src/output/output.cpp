@@ -15,10 +15,11 @@ int failed_errno;  // the errno of a failed write not yet reported, else 0
 
 // Hands the buffer to standard output; after a failure the rest of the file is dropped.
 void write_out() {
-  errno = 0;
-  if (!failed_errno && used > 0 && std::fwrite(buffer, 1, used, stdout) != static_cast<std::size_t>(used))
-    failed_errno = errno ? errno : EIO;
+  std::size_t size = used;
   used = 0;
+  if (failed_errno || size == 0) return;
+  errno = 0;
+  if (std::fwrite(buffer, 1, size, stdout) != size) failed_errno = errno ? errno : EIO;
 }
 
 }  // namespace
