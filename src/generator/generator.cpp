@@ -1,10 +1,9 @@
 #include "generator.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "../driver/crt.h"
 #include "../driver/tables.h"
+#include "../output/output.h"
 #include "random.h"
 
 // Kind of operation i: a coin flip, corrected so that the script opens with an
@@ -21,11 +20,13 @@ static int choose_kind(int n, int m) {
 
 // One operation line of the input file.
 static void write_op(const Op& op) {
-  crt::printf("%d ", op.kind);
-  if (op.kind == 2)
-    crt::printf("%d\n", op.arg1);
-  else
-    crt::printf("%d %d\n", op.arg1, op.arg2);
+  output::put(op.kind, ' ');
+  if (op.kind == 2) {
+    output::put(op.arg1, '\n');
+  } else {
+    output::put(op.arg1, ' ');
+    output::put(op.arg2, '\n');
+  }
 }
 
 // Draws the script into A and V, writing each line as soon as it is drawn when write is set.

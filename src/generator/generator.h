@@ -9,7 +9,7 @@ struct Shape {
   bool top;   // raised by one amount, so that the largest is 10000·n
 };
 
-// Writes the n insertions and m queries of one test to standard output,
+// Writes the n insertions and m queries of one test through output::put,
 // filling the operation table and appending one pair per insertion to V.
 void generate_script(int n, int m);
 
