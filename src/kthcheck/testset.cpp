@@ -110,17 +110,17 @@ string scan(Folder& f) {
 
 // A layout's two files of a test: their bits in Folder, their endings.
 struct Form {
-  SetLayout layout;
+  TestLayout layout;
   const char* name;  // as messages name the layout
   int in, out;
   const char *in_end, *out_end;
 };
 
 const Form FORMS[] = {
-    {SetLayout::kthgen, "kthgen", 1, 2, ".in", ".out"},
-    {SetLayout::kattis, "Kattis", IN, ANS, ".in", ".ans"},
-    {SetLayout::polygon, "Polygon", BARE, A, "", ".a"},
-    {SetLayout::plain, "plain", IN, OUT, ".in", ".out"},
+    {TestLayout::kthgen, "kthgen", 1, 2, ".in", ".out"},
+    {TestLayout::kattis, "Kattis", IN, ANS, ".in", ".ans"},
+    {TestLayout::polygon, "Polygon", BARE, A, "", ".a"},
+    {TestLayout::plain, "plain", IN, OUT, ".in", ".out"},
 };
 
 // The tests of one layout in one folder.
@@ -140,12 +140,12 @@ void add_parts(const Folder& f, bool kattis, std::vector<Part>& parts) {
 }
 
 const std::map<string, int, ByNumber>& names_of(const Part& p) {
-  return p.form->layout == SetLayout::kthgen ? p.folder->kthgen : p.folder->digits;
+  return p.form->layout == TestLayout::kthgen ? p.folder->kthgen : p.folder->digits;
 }
 
 // The part's first answer file, else its first input file, as messages name it.
 string example(const Part& p) {
-  string dot = p.form->layout == SetLayout::kthgen ? "." : "";
+  string dot = p.form->layout == TestLayout::kthgen ? "." : "";
   for (int bit : {p.form->out, p.form->in})
     for (const auto& [stem, bits] : names_of(p))
       if (bits & bit) return p.folder->shown + dot + stem + (bit == p.form->in ? p.form->in_end : p.form->out_end);
@@ -157,7 +157,7 @@ string example(const Part& p) {
 // folder runs from 01.
 void add_tests(const Part& p, std::vector<Entry>& entries) {
   const Form& form = *p.form;
-  bool kthgen = form.layout == SetLayout::kthgen, polygon = form.layout == SetLayout::polygon;
+  bool kthgen = form.layout == TestLayout::kthgen, polygon = form.layout == TestLayout::polygon;
   string prefix = p.folder->shown + (kthgen ? "." : "");
   const string* previous = nullptr;
   for (const auto& [stem, bits] : names_of(p)) {
