@@ -23,7 +23,8 @@ const char* const USAGE =
     "or a packed set: data/sample and data/secret (Kattis), tests (Polygon), NN.in and\n"
     "NN.out (plain), or one of those folders.\n"
     "Prints one verdict line per test. Exit status: 0 when every test passes, 1 when any\n"
-    "fails, 2 for a usage error or a file or folder that cannot be read.\n"
+    "fails, 2 for a usage error, a file or folder that cannot be read, or a folder\n"
+    "without tests of exactly one layout.\n"
     "A file named like an option is given as ./--report, ./-h.\n";
 
 int status = 0;  // 0 all passed, 1 a test failed, 2 a usage or read error

@@ -98,8 +98,7 @@ string scan(Folder& f) {
     if (it->is_directory(type_ec)) continue;
     for (int i = 0; i < 5; i++) {
       string end = ENDINGS[i], stem = name.substr(0, name.size() - std::min(name.size(), end.size()));
-      if (stem.size() + end.size() == name.size() && name.compare(stem.size(), end.size(), end) == 0 &&
-          all_digits(stem)) {
+      if (all_digits(stem) && stem + end == name) {
         f.digits[stem] |= 1 << i, f.endings |= 1 << i;
         break;
       }
@@ -148,7 +147,8 @@ string example(const Part& p) {
   string dot = p.form->layout == TestLayout::kthgen ? "." : "";
   for (int bit : {p.form->out, p.form->in})
     for (const auto& [stem, bits] : names_of(p))
-      if (bits & bit) return p.folder->shown + dot + stem + (bit == p.form->in ? p.form->in_end : p.form->out_end);
+      if (bits & bit)
+        return p.folder->shown + dot + stem + (bit == p.form->in ? p.form->in_end : p.form->out_end);
   return "";
 }
 
