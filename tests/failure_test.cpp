@@ -49,6 +49,14 @@ std::vector<int> closes_of_stdout(const std::vector<std::string>& trace) {
   return picked;
 }
 
+// The numbers of the re-openings: each file put on standard output.
+std::vector<int> dups_onto_stdout(const std::vector<std::string>& trace) {
+  std::vector<int> picked;
+  for (const Call& c : calls_of(trace))
+    if (c.name == "dup2" && c.text.find(", 1)") != std::string::npos) picked.push_back(c.number);
+  return picked;
+}
+
 class Injected : public Batch {
  protected:
   void SetUp() override {
@@ -82,7 +90,7 @@ class FailedCalls : public Injected, public testing::WithParamInterface<FailedCa
 TEST_P(FailedCalls, StopTheRunAndRemoveTheTestInProgress) {
   const FailedCall& c = GetParam();
   std::vector<std::string> trace;
-  traced(c.control, "-e trace=read,dup,close", &trace);
+  traced(c.control, "-e trace=read,dup,dup2,close", &trace);
   std::vector<int> candidates = c.candidates(trace);
   ASSERT_GE(static_cast<int>(candidates.size()), c.nth);
   clear();
@@ -116,6 +124,13 @@ const FailedCall failed_calls[] = {
      "test 12: cannot write .12.out: Input/output error", 1},
     {"close_at_exit", TWO_TESTS, "close", closes_of_stdout, 5,
      "test 12: cannot write .12.out: Input/output error", 1},
+    // The file is created, then putting it on standard output fails: it goes too.
+    {"reopen_input_of_11", TWO_TESTS, "dup2", dups_onto_stdout, 1,
+     "test 11: cannot create .11.in: Input/output error", 0},
+    {"reopen_answers_of_11", TWO_TESTS, "dup2", dups_onto_stdout, 2,
+     "test 11: cannot create .11.out: Input/output error", 0},
+    {"reopen_answers_of_12", TWO_TESTS, "dup2", dups_onto_stdout, 4,
+     "test 12: cannot create .12.out: Input/output error", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FailedCalls, testing::ValuesIn(failed_calls),
