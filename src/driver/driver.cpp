@@ -75,8 +75,9 @@ Opened open_file(const char* name, int& fd) {
   fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
   if (fd >= 0) return Opened::ok;
+  int error = errno;
   interrupt::drop_last_path();
-  if (errno != EEXIST) return Opened::failed;
+  if ((errno = error) != EEXIST) return Opened::failed;
 #ifdef _WIN32
   fd = _open(name, _O_WRONLY | _O_TRUNC | _O_TEXT);
 #else
