@@ -204,8 +204,7 @@ class Unboundeds : public Native, public testing::WithParamInterface<Unbounded> 
 TEST_P(Unboundeds, GetAVerdictInBoundedMemory) {
   const Unbounded& c = GetParam();
   ASSERT_EQ(run(SMALL).status, 0);
-  long limit = lowest_limit("kthcheck", "");
-  if (limit == 0) GTEST_SKIP() << "no memory limit lets kthcheck run (a sanitizer build?)";
+  long limit = lowest_limit("kthcheck", "");  // 0 in a sanitizer build: the verdicts alone
   std::string name = c.name;
   if (name == "dev_zero") fs::create_symlink("/dev/zero", dir / ".12.in");
   if (name == "fifo") {
@@ -219,7 +218,8 @@ TEST_P(Unboundeds, GetAVerdictInBoundedMemory) {
     write(".12.in", name == "oversized_input" ? "5 3\n" + lines : file(".11.in"));
     if (name == "oversized_answers") write(".12.out", lines);
   }
-  Outcome r = shell("ulimit -v " + std::to_string(limit + 4096) + " && timeout -s KILL 60 ", "kthcheck", "");
+  std::string ulimit = limit ? "ulimit -v " + std::to_string(limit + 4096) + " && " : "";
+  Outcome r = shell(ulimit + "timeout -s KILL 60 ", "kthcheck", "");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, std::string(".11: ok (n = 5, m = 5)\n.12: ") + c.verdict + "\n");
   EXPECT_EQ(r.err, "");
