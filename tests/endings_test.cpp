@@ -190,6 +190,28 @@ const OddName odd_names[] = {
 INSTANTIATE_TEST_SUITE_P(Table, OddNames, testing::ValuesIn(odd_names),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file that kthgen may not write is reported and kept. Root may write any
+// file, so as root the run is made as the user nobody, where that can run it.
+TEST_F(Native, AReadOnlyFileIsReportedAndKept) {
+  write(".12.in", "kept\n");
+  fs::permissions(dir / ".12.in", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  std::string as;
+  if (geteuid() == 0) {
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    fs::permissions(root, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(dir, fs::perms::all);
+    chown((dir / ".12.in").c_str(), 65534, 65534);
+    if (execute(as + "test -x " + shell_quoted(program_path("kthgen"))).status != 0)
+      GTEST_SKIP() << "the user nobody cannot run kthgen here";
+  }
+  std::ofstream(root / "control") << "12\n1 1\n2 2\n";
+  Outcome r = execute(as + "env KTHGEN_SEED=1 " + shell_quoted(program_path("kthgen")) + " < ../control");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kthgen: test 12: cannot create .12.in: Permission denied\n");
+  EXPECT_EQ(files(), (Names{".11.in", ".11.out", ".12.in"}));
+  EXPECT_EQ(read_bytes(dir / ".12.in"), "kept\n");
+}
+
 // kthcheck with a memory limit a little above what a one-test set needs:
 // what a file could make it read or hold is bounded by the counts of its line 1.
 struct Unbounded {
