@@ -161,10 +161,13 @@ string read_answers(const Entry& e, Judgement& j) {
 bool read_file(const fs::path& path, string& bytes, string& reason) {
   Source f;
   Result result = Result::failed;
-  bytes.clear();
+  string name = tool::name(path);
   std::size_t limit = input_size_limit(N_LIMIT, OPERATIONS_LIMIT - N_LIMIT);
-  reason = f.open(path, tool::name(path), result);
-  if (reason.empty()) make_room(bytes, path, limit), reason = f.read_on(bytes, limit, tool::name(path), result);
+  bytes.clear();
+  if ((reason = f.open(path, name, result)).empty()) {
+    make_room(bytes, path, limit);
+    reason = f.read_on(bytes, limit, name, result);
+  }
   if (reason.empty() && !f.ended()) reason = "larger than any test";
   return reason.empty();
 }
