@@ -287,29 +287,12 @@ void finish_test(int test_no) {
 
 namespace {
 
-// Takes the folder's lock. Its descriptor must not take the place of a closed
-// standard stream (a closed standard input must stay closed), so /dev/null
-// holds those places meanwhile.
-folder_lock::State lock_folder() {
-#ifdef _WIN32
-  return folder_lock::take(".");
-#else
-  int held[3], count = 0;
-  for (int fd = 0; fd <= 2; fd++)
-    if (fcntl(fd, F_GETFD) < 0) held[count++] = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  folder_lock::State state = folder_lock::take(".");
-  for (int i = 0; i < count; i++)
-    if (held[i] >= 0) close(held[i]);
-  return state;
-#endif
-}
-
 int batch() {
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
   if (std::string why = seed_text ? parse_seed(seed_text, seed) : ""; !why.empty())
     return fail("KTHGEN_SEED is \"%s\": %s", printable(seed_text).c_str(), why.c_str());
-  if (lock_folder() == folder_lock::State::busy)
+  if (folder_lock::take(".") == folder_lock::State::busy)
     return fail("another kthgen or kthpack is writing into this folder");
   ReadResult r = read_control(true);
   if (r.status == ReadStatus::utf16)
