@@ -58,14 +58,16 @@ std::vector<int> dups_onto_stdout(const std::vector<std::string>& trace) {
 }
 
 // The numbers of the second writes to standard output of each file that takes
-// several: a write with bytes of the file before and after it.
+// at least three: a write with bytes of the file before and after it, not the
+// last one, which the stream's flush makes once the module's buffer is out.
 std::vector<int> middle_writes_of_stdout(const std::vector<std::string>& trace) {
-  std::vector<int> picked;
-  int in_file = 0;  // the writes of the current file so far
+  std::vector<int> picked, writes;  // writes: the numbers of the current file's writes
   for (const Call& c : calls_of(trace)) {
-    if (c.name == "write" && c.text.rfind("write(1,", 0) == 0 && ++in_file == 2)
-      picked.push_back(c.number);
-    if (c.name == "dup" && c.text.rfind("dup(1)", 0) == 0) in_file = 0;
+    if (c.name == "write" && c.text.rfind("write(1,", 0) == 0) writes.push_back(c.number);
+    if (c.name == "dup" && c.text.rfind("dup(1)", 0) == 0) {
+      if (writes.size() >= 3) picked.push_back(writes[1]);
+      writes.clear();
+    }
   }
   return picked;
 }
@@ -115,7 +117,7 @@ TEST_P(FailedCalls, StopTheRunAndRemoveTheTestInProgress) {
 }
 
 const char* const TWO_TESTS = "12\n1 1\n2 2\n";
-const char* const LARGE_TEST = "11\n100000 300000\n";  // files of several writes each
+const char* const LARGE_TEST = "11\n100000 500000\n";  // files of at least three writes each
 
 const FailedCall failed_calls[] = {
     {"highest", TWO_TESTS, "read", reads_of_stdin, 1,
