@@ -12,8 +12,9 @@ namespace {
 const char* const USAGE =
     "usage: kthcheck [FOLDER]            check every test in FOLDER (default: the working folder)\n"
     "       kthcheck FILE.in [FILE.out]  check one test, only the files named\n"
-    "       kthcheck --report [FOLDER]   check, then list the edge cases that the tests cover\n"
-    "                                    and the input files that repeat an earlier one\n"
+    "       kthcheck --report [FOLDER]   check, then list the edge cases that the tests cover,\n"
+    "                                    the classic wrong solutions that they catch and the\n"
+    "                                    input files that repeat an earlier one\n"
     "       kthcheck --help | --version\n"
     "Prints one verdict line per test. Exit status: 0 when every test passes, 1 when any\n"
     "fails, 2 for a usage error or a file or folder that cannot be read.\n"
