@@ -42,7 +42,8 @@ std::string without_crs(const std::string& bytes) {
 // What the models see of one operation: an insertion, or a query with its true answer.
 struct Step {
   bool query;
-  long long k, inserted;  // a query's k; the elements inserted before the operation
+  long long k;            // a query's k
+  long long inserted;     // the elements inserted before the operation
   int rank;               // descending rank among the test's n values: the new element's or the answer's
   long long depth;        // depth in the unbalanced search tree (root 1): the new node's or the answer's
   long long greater;      // an insertion: the greater values held before it
@@ -62,7 +63,8 @@ const long long G = 1000000000;  // 10^9
 const Model MODELS[] = {
     {"k-th smallest", 0, [](const Step& s) -> long long { return s.query && 2 * s.k != s.inserted + 1; },
      "add a test with a query whose k is not the median, such as n = 10, m = 10"},
-    {"k off by one", 0, [](const Step& s) -> long long { return s.query; },  // none equals the next
+    // Values are distinct: the (k+1)-th is never the k-th, and for k = inserted there is none.
+    {"k off by one", 0, [](const Step& s) -> long long { return s.query; },
      "add a test with queries, such as n = 10, m = 10"},
     {"later insertions counted", 0, [](const Step& s) -> long long { return s.query && s.rank != s.k; },
      "add a test with a query before a greater value's insertion, such as n = 10, m = 10"},
