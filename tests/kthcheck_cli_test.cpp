@@ -275,8 +275,8 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "such as n = 100000, m = 100000\n"
             "not caught: sorted array, shifting inserts: add a test with kthgen --shape N=descending "
             "and n >= 200001\n"
-            "not caught: scan per query: add a test whose queries follow more than 10^9 insertions in "
-            "all, such as n = 100000, m = 100000\n"
+            "not caught: scan per query: add a test in which the elements inserted before each query "
+            "add up to more than 10^9, such as n = 100000, m = 100000\n"
             "duplicate: .14 is the same as .12\n"
             "duplicate: .16 is the same as .11\n"
             "duplicate: .17 is the same as .12\n");

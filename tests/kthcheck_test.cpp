@@ -373,8 +373,8 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
        "n >= 200001"},
       {inserted_then(100000, spread, std::vector<int>(10001, 1)), "scan per query", "caught: scan per query (.t)"},
       {inserted_then(100000, spread, std::vector<int>(10000, 1)), "scan per query",
-       "not caught: scan per query: add a test whose queries follow more than 10^9 insertions in all, such as "
-       "n = 100000, m = 100000"},
+       "not caught: scan per query: add a test in which the elements inserted before each query add up to "
+       "more than 10^9, such as n = 100000, m = 100000"},
   };
   for (const auto& c : cases) EXPECT_EQ(model_line(c.script, c.model), c.line);
 }

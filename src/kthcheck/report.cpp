@@ -81,7 +81,8 @@ const Model MODELS[] = {
     {"sorted array, shifting inserts", 20 * G, [](const Step& s) { return s.query ? 0 : s.greater; },
      "add a test with kthgen --shape N=descending and n >= 200001"},
     {"scan per query", G, [](const Step& s) { return s.query ? s.inserted : 0; },
-     "add a test whose queries follow more than 10^9 insertions in all, such as n = 100000, m = 100000"},
+     "add a test in which the elements inserted before each query add up to more than 10^9, such as "
+     "n = 100000, m = 100000"},
 };
 
 // Counts of the ranks held so far, over ranks 1 .. n (a Fenwick tree).
