@@ -128,7 +128,9 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"kattis set ''", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},
       {"plain missing out", "cannot read folder missing: No such file or directory"},
-      {"plain empty out", "no test in folder empty"},
+      {"plain empty out",
+       "no test in folder empty: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
+       "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
       {"plain set file", "file exists and is not a folder"},
       {"plain set full", "full is not empty"},
       {"plain set set", "set is not empty"},
