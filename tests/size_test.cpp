@@ -1,8 +1,9 @@
 // The largest test and a long run of small ones, checked by kthcheck.
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
-#include <vector>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "e2e_support.h"
 
@@ -30,40 +31,24 @@ TEST_F(Batch, ThousandsOfSmallTestsPassTheChecker) {
   EXPECT_EQ(std::count(verdict.out.begin(), verdict.out.end(), '\n'), last - 10);
 }
 
-// An input file with its values reordered or raised as kthgen's shapes do: order 1 rising along
-// the script, -1 falling, 0 kept in place but raised so that the largest is 10000 n.
-std::string shaped(const std::string& in, int order) {
-  std::istringstream text(in);
-  long long n, m;
-  text >> n >> m;
-  std::vector<long long> kinds, args, values;
-  for (long long i = 0, kind, arg, value; i < n + m; i++) {
-    text >> kind >> arg;
-    kinds.push_back(kind), args.push_back(arg);
-    if (kind == 1) text >> value, values.push_back(value);
+class Shapes : public Batch {
+ protected:
+  // Runs the native kthgen with KTHGEN_SEED=42 and these shell words before the control stream.
+  Outcome shaped(const std::string& control, const std::string& args) {
+    std::ofstream(root / "control") << control;
+    return execute("KTHGEN_SEED=42 " + shell_quoted(KTHGEN_EXE) + " " + args + " < ../control");
   }
-  long long raise = 10000 * n - *std::max_element(values.begin(), values.end());
-  if (order == 1) std::sort(values.begin(), values.end());
-  if (order == -1) std::sort(values.rbegin(), values.rend());
-  std::string out = std::to_string(n) + " " + std::to_string(m) + "\n";
-  for (std::size_t i = 0, j = 0; i < kinds.size(); i++)
-    out += std::to_string(kinds[i]) + " " + std::to_string(args[i]) +
-           (kinds[i] == 1 ? " " + std::to_string(values[j++] + (order == 0 ? raise : 0)) : "") + "\n";
-  return out;
-}
+};
 
-// The hints' example sizes catch their models, and shaped tests catch the rest: the report
-// of a set of such tests catches every model.
-TEST_F(Batch, ShapedLargestTestsCatchTheSlowModels) {
-  ASSERT_EQ(run("14\n10 10\n100000 100000\n107375 107375\n214748 785352\n").status, 0);
-  write(".13.in", shaped(file(".13.in"), 0));
-  const std::string largest = file(".14.in");
-  write(".15.in", shaped(largest, 1));
-  write(".16.in", shaped(largest, -1));
-  Outcome r = check("--report");
+// The hints' example sizes catch their models, and shaped tests catch the rest.
+TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
+  Outcome r = shaped("16\n10 10\n100000 100000\n107375 107375\n214748 785352\n"
+                     "214748 785352\n214748 785352\n",
+                     "--shape 13=top --shape 15=ascending --shape 16=descending");
+  ASSERT_EQ(r.status, 0) << r.err;
+  r = check("--report");
   EXPECT_EQ(r.status, 0) << r.out;
-  std::string models = r.out.substr(r.out.find("\ncaught") + 1);
-  EXPECT_EQ(models,
+  EXPECT_EQ(r.out.substr(r.out.find("\ncaught") + 1),
             "caught: k-th smallest (.11)\n"
             "caught: k off by one (.11)\n"
             "caught: later insertions counted (.11)\n"
@@ -74,6 +59,19 @@ TEST_F(Batch, ShapedLargestTestsCatchTheSlowModels) {
             "caught: walk from the largest (.12)\n"
             "caught: sorted array, shifting inserts (.16)\n"
             "caught: scan per query (.12)\n");
+}
+
+// The sample set, made as examples/make-sample.sh makes it, covers every case and catches
+// every model.
+TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
+  std::ifstream file(std::string(KTHGEN_SOURCE_DIR) + "/examples/control.txt");
+  std::string control((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string last = control.substr(0, control.find('\n'));
+  ASSERT_EQ(shaped(control, "--shape " + last + "=descending+top").status, 0);
+  Outcome r = check("--report");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("not "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\ncaught: "), std::string::npos) << r.out;
 }
 
 }  // namespace
