@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "e2e_support.h"
@@ -34,6 +35,25 @@ std::vector<std::string> tree(const fs::path& top) {
     names.push_back(entry.path().lexically_relative(top).generic_string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Every file below a folder with its bytes, and every folder as "/".
+std::map<std::string, std::string> snapshot(const fs::path& top) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(top))
+    files[entry.path().lexically_relative(top).generic_string()] =
+        entry.is_directory() ? "/" : read_bytes(entry.path());
+  return files;
+}
+
+// The success lines without the summary line that ends them.
+std::string body(const std::string& out) {
+  std::size_t last = out.rfind('\n', out.size() - 2);
+  return last == std::string::npos ? "" : out.substr(0, last + 1);
+}
+std::string summary(const std::string& out) {
+  std::size_t last = out.rfind('\n', out.size() - 2);
+  return out.substr(last == std::string::npos ? 0 : last + 1);
 }
 
 class Kthpack : public Batch {
@@ -68,8 +88,8 @@ TEST_F(Kthpack, WritesEachLayout) {
        ".13 -> data/secret/13.in, data/secret/13.ans\n",
        false, "data/secret/", ".in", ".ans"},
       {"polygon --crlf set pack",
-       {"tests", "tests/11", "tests/11.a", "tests/12", "tests/12.a", "tests/13", "tests/13.a"},
-       ".11 -> tests/11, tests/11.a\n.12 -> tests/12, tests/12.a\n.13 -> tests/13, tests/13.a\n", true,
+       {"tests", "tests/01", "tests/01.a", "tests/02", "tests/02.a", "tests/03", "tests/03.a"},
+       ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n", true,
        "tests/", "", ".a"},
       {"--crlf plain set ../pack/",
        {"11.in", "11.out", "12.in", "12.out", "13.in", "13.out"},
@@ -87,15 +107,25 @@ TEST_F(Kthpack, WritesEachLayout) {
     fs::remove_all(root / "pack");
     Outcome r = kthpack(c.args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(body(r.out), c.out);
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(tree(pack), c.tree);
+    std::uintmax_t total = 0, largest = 0;
+    std::string largest_name;
+    for (const std::string& name : c.tree)
+      if (fs::is_regular_file(pack / name)) total += fs::file_size(pack / name);
     for (std::string t : {"11", "12", "13"}) {
-      std::string source = (dir / "set" / ("." + t)).string(), written = c.folder + t;
+      std::string source = (dir / "set" / ("." + t)).string();
+      std::string written = c.folder + (c.in[0] ? t : "0" + std::to_string(std::stoi(t) - 10));
       auto converted = [&](const char* end) { return with_line_ends(read_bytes(source + end), c.crlf); };
       EXPECT_EQ(read_bytes(pack / (written + c.in)), converted(".in")) << t;
       EXPECT_EQ(read_bytes(pack / (written + c.ans)), converted(".out")) << t;
+      if (fs::file_size(pack / (written + c.ans)) > largest || largest_name.empty())
+        largest = fs::file_size(pack / (written + c.ans)), largest_name = written + c.ans;
     }
+    EXPECT_EQ(summary(r.out), "3 tests, " + std::to_string(total) + " bytes in all; the largest answer file is " +
+                                  largest_name + " (" + std::to_string(largest) +
+                                  " bytes)\n");
   }
 }
 
@@ -104,7 +134,8 @@ TEST_F(Kthpack, PadsNumbersToTheWidthOfTheLargest) {
   Outcome r = kthpack("plain . ../pack");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), ".11 -> 011.in, 011.out");
-  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), ".100 -> 100.in, 100.out\n");
+  EXPECT_EQ(summary(body(r.out)), ".100 -> 100.in, 100.out\n");
+  EXPECT_EQ(summary(r.out), "90 tests, 360 bytes in all; the largest answer file is 011.out (0 bytes)\n");
   std::vector<std::string> names = tree(root / "pack");
   EXPECT_EQ(names.size(), 180u);
   EXPECT_EQ(names.front(), "011.in");
@@ -117,31 +148,57 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   fs::create_directory(dir / "empty");
   fs::create_directory(dir / "full");
   write("full/x", "");
+  write("full/11.in", "");
+  fs::create_directories(dir / "pkg/data/secret");
+  write("pkg/data/secret/a.in", "");
+  write("pkg/data/secret/b.ans", "");
+  fs::create_directories(dir / "cut/tests.kthpack-new");
   write("file", "");
+  fs::create_symlink("nowhere", dir / "dangling");
+  fs::create_symlink("loop", dir / "loop");
+  const std::string usage = "usage: kthpack [--crlf] [--samples LIST] [--replace] kattis|polygon|plain SOURCE DEST";
   struct Case {
-    const char* args;
-    const char* err;
+    std::string args, err;
+    bool native = false;  // Wine sees a dangling link as no file at all
   } cases[] = {
-      {"", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
-      {"kattis set", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
-      {"kattis set out more", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
-      {"kattis set ''", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
+      {"", usage},
+      {"kattis set", usage},
+      {"kattis set out more", usage},
+      {"kattis set ''", usage},
+      {"kattis --bogus set out", "unknown option --bogus\n" + usage},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},
+      {"plain --samples 11 set out", "--samples is for the kattis layout only: plain has no sample folder"},
+      {"plain --replace set out",
+       "--replace is for the kattis and polygon layouts only: a plain DEST holds only the set"},
+      {"kattis set out --samples", "--samples needs a LIST of tests, such as 1-2 or 1,3"},
+      {"kattis --samples 11-14 set out", "--samples 11-14: the set in set has no test 14"},
+      {"kattis --samples 1,11 set out", "--samples 1,11: the set in set has no test 1"},
+      {"kattis --samples 12-11 set out", "--samples 12-11: expected test numbers and ranges such as 1-2 or 1,3"},
+      {"kattis --samples 11, set out", "--samples 11,: expected test numbers and ranges such as 1-2 or 1,3"},
+      {"kattis --samples +11 set out", "--samples +11: expected test numbers and ranges such as 1-2 or 1,3"},
       {"plain missing out", "cannot read folder missing: No such file or directory"},
       {"plain empty out", "no test in folder empty"},
       {"plain set file", "file exists and is not a folder"},
-      {"plain set full", "full is not empty"},
-      {"plain set set", "set is not empty"},
-      {"plain set set/out", "set/out lies inside the set's folder set"},
-      {"plain set ./set/../set/a/b", "./set/../set/a/b lies inside the set's folder set"},
+      {"plain set dangling", "dangling is a symbolic link that leads nowhere", true},
+      {"plain set loop", "loop is a symbolic link that leads nowhere", true},
+      {"plain set full", "full already holds test files (11.in); remove them, or give another DEST"},
+      {"kattis set pkg", "pkg/data/secret already holds test files (a.in and 1 more); --replace replaces them"},
+      {"polygon --replace set cut",
+       "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds one of the two "
+       "sets (kthcheck tells which): keep what you need of it and remove it"},
+      {"plain set set", "set lies inside the set's folder set"},
+      {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
+      {"plain set ./set/../set/a/b",
+       "./set/../set/a/b lies inside the set's folder set; give a DEST outside it, such as a/b"},
       {"kattis set ../work/set/out", "../work/set/out lies inside the set's folder set"},
   };
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {
+    if (c.native && foreign_runner()) continue;
     Outcome r = kthpack(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err, std::string("kthpack: ") + c.err + "\n") << c.args;
+    EXPECT_EQ(r.err, "kthpack: " + c.err + "\n") << c.args;
     EXPECT_EQ(tree(root), before) << c.args;
   }
 }
@@ -154,14 +211,20 @@ TEST_F(Kthpack, RefusesANewDestInsideTheSet) {
   fs::create_directory(dir / "Set");
   write("Set/.11.in", IN);
   write("Set/.11.out", OUT);
-  std::vector<std::pair<std::string, std::string>> cases = {
-      {".", "pkg"}, {".", "new/sub"}, {".", "./new/../pkg"}, {"Set", "Set/new/sub"}};
-  if (foreign_runner()) cases.push_back({"Set", "SET/pkg"});
+  struct Case {
+    std::string source, dest, outside;  // the DEST suggested instead, if any
+  };
+  std::vector<Case> cases = {{".", "pkg", "../pkg"},
+                             {".", "new/sub", "../new/sub"},
+                             {".", "./new/../pkg", "../pkg"},
+                             {"Set", "Set/new/sub", "new/sub"}};
+  if (foreign_runner()) cases.push_back({"Set", "SET/pkg", ""});
   std::vector<std::string> before = tree(dir);
-  for (const auto& [source, dest] : cases) {
+  for (const auto& [source, dest, outside] : cases) {
     Outcome r = kthpack("kattis " + source + " " + dest);
     EXPECT_EQ(r.status, 2) << dest;
-    EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + "\n") << dest;
+    std::string advice = outside.empty() ? "" : "; give a DEST outside it, such as " + outside;
+    EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + advice + "\n") << dest;
     EXPECT_EQ(tree(dir), before) << dest;
   }
 }
@@ -231,12 +294,13 @@ TEST_F(Kthpack, NonAsciiNames) {
   write(source + "/.11.out", OUT);
   Outcome r = kthpack("plain " + source + " " + dest + "/" + source);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, ".11 -> 11.in, 11.out\n");
+  EXPECT_EQ(body(r.out), ".11 -> 11.in, 11.out\n");
   EXPECT_EQ(read_bytes(dir / dest / source / "11.in"), IN);
   EXPECT_EQ(read_bytes(dir / dest / source / "11.out"), OUT);
   r = kthpack("plain " + source + " " + dest + "/" + source);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthpack: " + dest + "/" + source + " is not empty\n");
+  EXPECT_EQ(r.err, "kthpack: " + dest + "/" + source + " already holds test files (11.in and 1 more); remove "
+                   "them, or give another DEST\n");
 }
 
 // An interrupt while the files are written: what the run created goes, and
@@ -315,6 +379,103 @@ TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
     else EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     EXPECT_EQ(read_bytes(root / "stderr"), c.message + std::string(foreign_runner() ? "\r\n" : "\n"));
     EXPECT_EQ(tree(root), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A problem package "pkg" that already holds a set ("old", tests 11 .. 14,
+// packed by kthpack) among files of its own, and a new set "set" (11 .. 13).
+class KthpackPackage : public Kthpack {
+ protected:
+  void SetUp() override {
+    Kthpack::SetUp();
+    write_set();
+    ASSERT_EQ(run("14\n4 4\n3 2\n").status, 0);
+    fs::create_directory(dir / "old");
+    for (const std::string& name : files())
+      if (name != "old" && name != "set") fs::rename(dir / name, dir / "old" / name);
+    fs::create_directories(dir / "pkg/problem_statement");
+    write("pkg/problem.yaml", "name: kth\n");
+    write("pkg/problem_statement/problem.en.tex", "\\problemname{kth}\n");
+  }
+
+  // Packs the old set into pkg in the layout, with the package's own files
+  // in the folders that hold the tests.
+  void pack_old(const std::string& layout) {
+    Outcome r = kthpack(layout + " old pkg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string tests = layout == "polygon" ? "pkg/tests/" : "pkg/data/secret/";
+    write(tests + "README", "own file\n");
+    fs::create_directories(dir / tests / "group");
+    write(tests + "group/1.in", "a group's own\n");
+  }
+
+  // The test files of set t (11 .. 14) in the layout, folder and name.
+  static std::vector<std::string> test_files(bool polygon, int t) {
+    if (polygon) return {"tests/0" + std::to_string(t - 10), "tests/0" + std::to_string(t - 10) + ".a"};
+    return {"data/secret/" + std::to_string(t) + ".ans", "data/secret/" + std::to_string(t) + ".in"};
+  }
+
+  // pkg once the set "set" has replaced the old one in it, and the lines that list the removed files.
+  std::map<std::string, std::string> replaced(std::map<std::string, std::string> pkg, bool polygon,
+                                              std::string& removed) {
+    removed.clear();
+    for (int t = 11; t <= 14; t++)
+      for (const std::string& name : test_files(polygon, t)) pkg.erase(name), removed += "removed the old " + name + "\n";
+    for (int t = 11; t <= 13; t++) {
+      std::vector<std::string> names = test_files(polygon, t);
+      std::string from = (dir / "set" / ("." + std::to_string(t))).string();
+      pkg[names[polygon ? 0 : 1]] = with_line_ends(read_bytes(from + ".in"), false);
+      pkg[names[polygon ? 1 : 0]] = with_line_ends(read_bytes(from + ".out"), false);
+    }
+    return pkg;
+  }
+};
+
+TEST_F(KthpackPackage, WritesBesideThePackagesOwnFiles) {
+  std::map<std::string, std::string> own = snapshot(dir / "pkg");
+  Outcome r = kthpack("kattis --samples 11-12 set pkg");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out),
+            ".11 -> data/sample/11.in, data/sample/11.ans\n"
+            ".12 -> data/sample/12.in, data/sample/12.ans\n"
+            ".13 -> data/secret/13.in, data/secret/13.ans\n");
+  std::map<std::string, std::string> now = snapshot(dir / "pkg");
+  for (const auto& [name, bytes] : own) EXPECT_EQ(now[name], bytes) << name;
+  EXPECT_EQ(now.size(), own.size() + 9);  // data, its two folders, six files
+  EXPECT_EQ(now["data/sample/12.in"], read_bytes(dir / "set/.12.in"));
+  EXPECT_EQ(now["data/secret/13.ans"], with_line_ends(read_bytes(dir / "set/.13.out"), false));
+
+  // Polygon's numbers, beside the Kattis layout; then the same again is refused.
+  r = kthpack("polygon --crlf set pkg");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out), ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n");
+  EXPECT_EQ(read_bytes(dir / "pkg/tests/03"), with_line_ends(read_bytes(dir / "set/.13.in"), true));
+  now = snapshot(dir / "pkg");
+  r = kthpack("polygon set pkg");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthpack: pkg/tests already holds test files (01 and 5 more); --replace replaces them\n");
+  EXPECT_EQ(snapshot(dir / "pkg"), now);
+}
+
+TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
+  for (std::string layout : {"kattis", "polygon"}) {
+    SCOPED_TRACE(layout);
+    fs::remove_all(dir / "pkg/data");
+    fs::remove_all(dir / "pkg/tests");
+    pack_old(layout);
+    std::string removed;
+    std::map<std::string, std::string> expected = replaced(snapshot(dir / "pkg"), layout == "polygon", removed);
+    Outcome r = kthpack(layout + " --replace set pkg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::size_t from = r.out.find("removed");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(from, removed.size()), removed);
+    EXPECT_EQ(snapshot(dir / "pkg"), expected);
   }
 }
 

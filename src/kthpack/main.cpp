@@ -447,7 +447,7 @@ int tool::run(const vector<string>& args) {
     if (!why.empty()) return fail(2, "cannot write " + shown + ": " + why);
     if (c.changed) return fail(1, tool::name(p.from) + " changed after it was checked; what this run wrote was removed");
     total += c.written;
-    if (p.answers && c.written >= largest) largest = c.written, largest_name = t.rel + p.name;
+    if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
   }
 
   // The swap, which no interrupt splits; a failure undoes what was swapped so far.
