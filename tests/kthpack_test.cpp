@@ -479,4 +479,120 @@ TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
   }
 }
 
+// --replace with faults injected by strace as the new set is written and as it
+// is swapped in (kattis with samples: two folders to swap). Each run leaves
+// the old set whole or the new one, never a folder with files of both.
+TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
+  if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  pack_old("kattis --samples 11");
+  fs::copy(dir / "pkg", dir / "clean", fs::copy_options::recursive);
+  ASSERT_EQ(kthpack("kattis --samples 11 --replace set clean").status, 0);
+  std::map<std::string, std::string> old = snapshot(dir / "pkg"), fresh = snapshot(dir / "clean");
+  fs::remove_all(dir / "clean");
+  const std::string io = "Input/output error", full = "No space left on device";
+  struct Case {
+    std::string inject, err;
+    int status;
+    bool replaced;  // the new set in place, else the old one
+  } cases[] = {
+      {"write:error=ENOSPC:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + full, 2, false},
+      {"write:error=ENOSPC:when=5", "cannot write pkg/data/secret.kthpack-new/13.in: " + full, 2, false},
+      {"mkdir:error=ENOSPC:when=2", "cannot write pkg/data/sample.kthpack-new: " + full, 2, false},
+      // renameat2 1 and 2 move README and group/ across, 3 and 4 swap the two folders
+      {"renameat2:error=EIO:when=2",
+       "cannot move pkg/data/secret/group into the new set's folder: " + io + "; the old set is in place", 2, false},
+      {"renameat2:error=EIO:when=4",
+       "cannot swap pkg/data/sample.kthpack-new for pkg/data/sample: " + io + "; the old set is in place", 2, false},
+      // no renameat2 at all: two renames per folder
+      {"renameat2:error=EINVAL", "", 0, true},
+      {"renameat2:error=EINVAL -e inject=rename:error=EIO:when=4",
+       "cannot rename pkg/data/secret.kthpack-new: " + io + "; the old set is in place", 2, false},
+      {"renameat2:error=EINVAL -e inject=rename:error=EIO:when=5",
+       "cannot rename pkg/data/sample: " + io + "; the old set is in place", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inject);
+    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject + " " +
+                        shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "kthpack: " + c.err + "\n");
+    EXPECT_EQ(snapshot(dir / "pkg"), c.replaced ? fresh : old);
+    if (c.replaced) {  // back to the old set for the next case
+      fs::remove_all(dir / "pkg/data");
+      pack_old("kattis --samples 11");
+    }
+  }
+}
+
+// The files of a snapshot under a folder, as the folder's own snapshot would list them.
+std::map<std::string, std::string> under(const std::map<std::string, std::string>& files, const std::string& folder) {
+  std::map<std::string, std::string> r;
+  for (const auto& [name, bytes] : files)
+    if (name.rfind(folder + "/", 0) == 0) r[name.substr(folder.size() + 1)] = bytes;
+  return r;
+}
+
+// A kill -9 between the two folders' swaps, and a file of the old set that
+// cannot be removed: each folder holds one set whole, and the folder left
+// beside it is named by the next run, which refuses.
+TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
+  if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  pack_old("kattis --samples 11");
+  fs::copy(dir / "pkg", dir / "clean", fs::copy_options::recursive);
+  ASSERT_EQ(kthpack("kattis --samples 11 --replace set clean").status, 0);
+  std::map<std::string, std::string> old = snapshot(dir / "pkg"), fresh = snapshot(dir / "clean");
+  const std::string kthpack_run = shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg";
+  struct Case {
+    std::string inject, err, left;
+    bool sample_replaced;
+  } cases[] = {
+      {"renameat2:error=EIO:signal=SIGKILL:when=4", "", "secret", false},
+      {"unlink:error=EIO:when=2",
+       "cannot remove the old pkg/data/secret/12.in from pkg/data/secret.kthpack-new: Input/output error; the "
+       "new set is in place",
+       "secret", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inject);
+    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject + " " + kthpack_run);
+    if (!c.err.empty()) {  // else killed
+      EXPECT_EQ(r.err, "kthpack: " + c.err + "\n");
+      EXPECT_EQ(r.status, 2);
+    }
+    std::map<std::string, std::string> now = snapshot(dir / "pkg");
+    EXPECT_EQ(under(now, "data/secret"), under(fresh, "data/secret"));
+    EXPECT_EQ(under(now, "data/sample"), under(c.sample_replaced ? fresh : old, "data/sample"));
+    std::string left = "pkg/data/" + c.left + ".kthpack-new";
+    for (const auto& [name, bytes] : under(now, "data/" + c.left + ".kthpack-new"))  // old tests only
+      EXPECT_EQ(bytes, old.at("data/" + c.left + "/" + name)) << name;
+    r = kthpack("kattis --samples 11 --replace set pkg");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kthpack: " + left + " is left from a kthpack --replace run that was cut off; it holds one "
+                     "of the two sets (kthcheck tells which): keep what you need of it and remove it\n");
+    fs::remove_all(dir / "pkg/data");
+    pack_old("kattis --samples 11");
+  }
+}
+
+// A file system that has room for the old set but not for both: the new set
+// does not fit beside it, and the old set stays whole.
+TEST_F(KthpackPackage, AFullFileSystemLeavesTheOldSetWhole) {
+  if (foreign_runner()) GTEST_SKIP() << "the small file system is mounted for the native build";
+  if (execute("unshare -rm sh -c 'mkdir -p m && mount -t tmpfs -o size=64k tmpfs m'").status != 0)
+    GTEST_SKIP() << "cannot mount a small file system here (unshare, tmpfs)";
+  pack_old("kattis");
+  fs::create_directory(dir / "big");
+  ASSERT_EQ(execute("cd big && printf '13\\n3000 3000\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  std::map<std::string, std::string> old = snapshot(dir / "pkg");
+  Outcome r = execute("unshare -rm sh -c 'mount -t tmpfs -o size=160k tmpfs m && cp -a pkg m/ && " +
+                      shell_quoted(program_path("kthpack")) + " kattis --replace big m/pkg; echo $? > status; " +
+                      "cp -a m/pkg after'");
+  EXPECT_EQ(read_bytes(dir / "status"), "2\n");
+  EXPECT_EQ(r.err.rfind("kthpack: cannot write m/pkg/data/secret.kthpack-new/", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(": No space left on device\n"), std::string::npos) << r.err;
+  EXPECT_EQ(snapshot(dir / "after"), old);
+}
+
 }  // namespace

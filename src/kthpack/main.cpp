@@ -259,6 +259,7 @@ string scan(Target& t, Kind kind, bool replace) {
   }
   if (ec) return "cannot read folder " + t.shown + ": " + ec.message();
   std::sort(t.old_tests.begin(), t.old_tests.end());
+  std::sort(t.others.begin(), t.others.end());
   if (t.old_tests.empty() || replace) return "";
   string why = t.shown + " already holds test files (" + t.old_tests[0] +
                (t.old_tests.size() > 1 ? " and " + std::to_string(t.old_tests.size() - 1) + " more" : "") + ")";
