@@ -595,4 +595,60 @@ TEST_F(KthpackPackage, AFullFileSystemLeavesTheOldSetWhole) {
   EXPECT_EQ(snapshot(dir / "after"), old);
 }
 
+// The edges of a run, native only (strace, flock, unshare, ulimit): another run
+// holding DEST or SOURCE, an alias of SOURCE, an interrupt while the set is
+// read, a file changed between its check and its copy, a file-size limit, and
+// a list of files that cannot be written (the set then stays, complete).
+TEST_F(Kthpack, TheEdgesOfARun) {
+  if (foreign_runner()) GTEST_SKIP() << "flock, strace and unshare run the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  write_set();
+  fs::create_directory(dir / "held");
+  fs::create_directory(dir / "alias");
+  fs::create_directory(dir / "big");  // a test larger than the 1 KiB of ulimit -f 1
+  ASSERT_EQ(execute("cd big && printf '11\\n200 200\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  std::string k = "env ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(program_path("kthpack"));
+  std::string twelve = " -P set/.12.in";  // relative, as kthpack opens it
+  std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null";
+  struct Case {
+    std::string command, err;
+    int status;
+    bool written;  // the set is in pk, else pk is not there
+  } cases[] = {
+      {"flock held " + k + " kattis set held", "another kthgen or kthpack is writing into held", 2, false},
+      {"flock set " + k + " kattis set pk", "another kthgen or kthpack is writing into set", 2, false},
+      {"unshare -rm sh -c 'mount --bind set alias && " + k + " plain set alias/pk'",
+       "alias/pk lies inside the set's folder set", 2, false},
+      {strace + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k + " kattis set pk",
+       "interrupted; nothing was written", -1, false},  // killed by the signal
+      {"(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k + " kattis set pk &" +
+           " while [ ! -e pk/data/secret/11.ans ]; do sleep 0.01; done;" +
+           " printf 9 | dd of=set/.12.in bs=1 conv=notrunc 2>/dev/null; wait $!)",
+       "set/.12.in changed after it was checked; what this run wrote was removed", 1, false},
+      {"(ulimit -f 1; " + k + " kattis big pk)", "cannot write pk/data/secret/11.in: File too large", 2, false},
+      {"(" + k + " kattis set pk > /dev/full)",
+       "cannot write the list of files: No space left on device; the set is complete in pk", 2, true},
+      {"(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",
+       "cannot write the list of files: Broken pipe; the set is complete in pk", -1, true},  // true's status
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string twelve_bytes = read_bytes(dir / "set/.12.in");
+    Outcome r = execute(c.command);
+    if (c.status >= 0) {
+      EXPECT_EQ(r.status, c.status);
+    }
+    std::size_t line = r.err.rfind("kthpack: ");  // after what strace says
+    ASSERT_NE(line, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(line), "kthpack: " + c.err + "\n");
+    EXPECT_EQ(fs::exists(dir / "pk/data/secret/13.ans"), c.written);
+    if (!c.written) {
+      EXPECT_FALSE(fs::exists(dir / "pk"));
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "held"));
+    fs::remove_all(dir / "pk");
+    write("set/.12.in", twelve_bytes);
+  }
+}
+
 }  // namespace
