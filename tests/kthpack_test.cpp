@@ -446,7 +446,7 @@ TEST_F(KthpackPackage, WritesBesideThePackagesOwnFiles) {
   std::map<std::string, std::string> now = snapshot(dir / "pkg");
   for (const auto& [name, bytes] : own) EXPECT_EQ(now[name], bytes) << name;
   EXPECT_EQ(now.size(), own.size() + 9);  // data, its two folders, six files
-  EXPECT_EQ(now["data/sample/12.in"], read_bytes(dir / "set/.12.in"));
+  EXPECT_EQ(now["data/sample/12.in"], with_line_ends(read_bytes(dir / "set/.12.in"), false));
   EXPECT_EQ(now["data/secret/13.ans"], with_line_ends(read_bytes(dir / "set/.13.out"), false));
 
   // Polygon's numbers, beside the Kattis layout; then the same again is refused.

@@ -168,7 +168,7 @@ string exchange(const fs::path& a, const fs::path& b, bool& unsupported) {
   return reason(errno);
 #else
   (void)a, (void)b;
-  return "";
+  return "not supported";
 #endif
 }
 

@@ -56,7 +56,7 @@ struct Options {
 struct Target {
   string rel;                     // under DEST: "data/secret/", "tests/", ""
   fs::path dir, side, aside;      // the folder; the new set's folder beside it; the old one's, moved aside
-  string shown;                   // dir as messages name it
+  string shown, side_shown, aside_shown;  // as messages name them
   bool existed = false;
   vector<string> old_tests, others;  // names in dir: test files of the layout, and the rest
   enum { none, renamed, exchanged, two_renames } swap = none;
@@ -66,6 +66,7 @@ struct Target {
 // One file to write, with the digest of the bytes that were checked.
 struct Planned {
   fs::path from;
+  string from_shown;
   std::size_t target;
   string name;  // under the target folder
   std::uint64_t digest;
@@ -193,7 +194,7 @@ string outside(const string& dest_name, const string& source_name) {
   if (d.is_absolute() || s.is_absolute()) return "";
   fs::path r = d.lexically_relative(s);
   if (r.empty() || *r.begin() == ".." || r == ".") return "";
-  return tool::name(((s / "..").lexically_normal() / r).lexically_normal());
+  return ((s / "..").lexically_normal() / r).lexically_normal().generic_u8string();
 }
 
 // The reason for a refused DEST, or "".
@@ -269,9 +270,9 @@ string scan(Target& t, Kind kind, bool replace) {
 // A folder that a --replace run cut off left beside a target, or "".
 string leftover(const Target& t) {
   std::error_code ec;
-  for (const fs::path& p : {t.side, t.aside})
-    if (fs::exists(fs::symlink_status(p, ec)))
-      return tool::name(p) + " is left from a kthpack --replace run that was cut off; it holds one of the "
+  for (const string* p : {&t.side_shown, &t.aside_shown})
+    if (fs::exists(fs::symlink_status(p == &t.side_shown ? t.side : t.aside, ec)))
+      return *p + " is left from a kthpack --replace run that was cut off; it holds one of the "
              "two sets (kthcheck tells which): keep what you need of it and remove it";
   return "";
 }
@@ -291,15 +292,15 @@ string swap_in(Target& t) {
     if (!(why = disk::move(t.dir / tool::path(t.others[t.moved]), t.side / tool::path(t.others[t.moved]))).empty())
       return "cannot move " + t.shown + "/" + t.others[t.moved] + " into the new set's folder: " + why;
   if (!t.existed) {
-    if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + tool::name(t.side) + ": " + why;
+    if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
     return t.swap = Target::renamed, "";
   }
   bool unsupported = false;
   if ((why = disk::exchange(t.dir, t.side, unsupported)).empty()) return t.swap = Target::exchanged, "";
-  if (!unsupported) return "cannot swap " + tool::name(t.side) + " for " + t.shown + ": " + why;
+  if (!unsupported) return "cannot swap " + t.side_shown + " for " + t.shown + ": " + why;
   if (!(why = disk::move(t.dir, t.aside)).empty()) return "cannot rename " + t.shown + ": " + why;
   t.swap = Target::two_renames;
-  if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + tool::name(t.side) + ": " + why;
+  if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
   return "";
 }
 
@@ -323,14 +324,15 @@ bool swap_back(Target& t) {
 
 // After the swap: removes the old set's test files, each listed, and its folder.
 string remove_old(const Target& t, vector<string>& lines) {
-  fs::path old = t.swap == Target::exchanged ? t.side : t.aside;
+  bool exchanged = t.swap == Target::exchanged;
+  const fs::path& old = exchanged ? t.side : t.aside;
+  const string& shown = exchanged ? t.side_shown : t.aside_shown;
   std::error_code ec;
   for (const string& n : t.old_tests) {
-    if (!fs::remove(old / tool::path(n), ec))
-      return "cannot remove the old " + t.shown + "/" + n + " from " + tool::name(old) + ": " + ec.message();
-    lines.push_back("removed the old " + t.rel + n);
+    if (fs::remove(old / tool::path(n), ec)) lines.push_back("removed the old " + t.rel + n);
+    else if (ec) return "cannot remove the old " + t.shown + "/" + n + " from " + shown + ": " + ec.message();
   }
-  if (!fs::remove(old, ec)) return "cannot remove " + tool::name(old) + ": " + ec.message();
+  if (!fs::remove(old, ec)) return "cannot remove " + shown + ": " + (ec ? ec.message() : "it is gone");
   return "";
 }
 
@@ -379,6 +381,8 @@ int tool::run(const vector<string>& args) {
     string base = tool::name(t.dir.filename());
     t.side = t.dir.parent_path() / tool::path(base + ".kthpack-new");
     t.aside = t.dir.parent_path() / tool::path(base + ".kthpack-old");
+    t.side_shown = t.shown + ".kthpack-new";
+    t.aside_shown = t.shown + ".kthpack-old";
     targets.push_back(t);
   };
   if (o.kind == Kind::kattis) add_target("data/secret/"), add_target("data/sample/");
@@ -413,8 +417,9 @@ int tool::run(const vector<string>& args) {
     disk::Digest in, out;
     in.add(j.in.data(), j.in.size());
     out.add(j.out.data(), j.out.size());
-    plan.push_back({e.in, t, nn + in_end, in.value(), false});
-    plan.push_back({e.out, t, nn + out_end, out.value(), true});
+    string from = o.source_name == "." ? "" : with_slash(o.source_name);
+    plan.push_back({e.in, from + e.in_name, t, nn + in_end, in.value(), false});
+    plan.push_back({e.out, from + e.out_name, t, nn + out_end, out.value(), true});
     lines.push_back(e.label + " -> " + targets[t].rel + nn + in_end + ", " + targets[t].rel + nn + out_end);
   }
   if (status != 0) return fail(status, "");
@@ -432,7 +437,7 @@ int tool::run(const vector<string>& args) {
       why = disk::make_folder(t.side);
       if (why.empty()) interrupt::add_path(tool::name(t.side).c_str(), true);
       interrupt::unblock();
-      if (!why.empty()) why = "cannot write " + tool::name(t.side) + ": " + why;
+      if (!why.empty()) why = "cannot write " + t.side_shown + ": " + why;
     }
     if (!why.empty()) return fail(2, why);
   }
@@ -441,12 +446,12 @@ int tool::run(const vector<string>& args) {
   for (const Planned& p : plan) {
     const Target& t = targets[p.target];
     fs::path to = (o.replace ? t.side : t.dir) / tool::path(p.name);
-    string shown = with_slash(o.replace ? tool::name(t.side) : t.shown) + p.name;
+    string shown = with_slash(o.replace ? t.side_shown : t.shown) + p.name;
     disk::Copy c;
     string why = disk::copy(p.from, to, o.crlf, p.digest, c);
-    if (c.read) return fail(2, "cannot read " + tool::name(p.from) + ": " + why);
+    if (c.read) return fail(2, "cannot read " + p.from_shown + ": " + why);
     if (!why.empty()) return fail(2, "cannot write " + shown + ": " + why);
-    if (c.changed) return fail(1, tool::name(p.from) + " changed after it was checked; what this run wrote was removed");
+    if (c.changed) return fail(1, p.from_shown + " changed after it was checked; what this run wrote was removed");
     total += c.written;
     if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
   }
