@@ -229,6 +229,19 @@ TEST_F(Kthpack, RefusesANewDestInsideTheSet) {
   }
 }
 
+// A DEST that cannot be listed: kthpack cannot tell what it holds, and says so.
+TEST_F(Kthpack, AnUnreadableDestIsRefused) {
+  if (foreign_runner() || geteuid() == 0) GTEST_SKIP() << "needs native permissions, and not root";
+  write_set();
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_write | fs::perms::owner_exec);
+  Outcome r = kthpack("kattis set locked");
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthpack: cannot read folder locked: Permission denied\n");
+  EXPECT_TRUE(fs::is_empty(dir / "locked"));
+}
+
 TEST_F(Kthpack, AFailingSetGetsItsVerdictsAndNothingIsWritten) {
   write(".11.in", IN);
   write(".11.out", OUT);
@@ -413,6 +426,16 @@ class KthpackPackage : public Kthpack {
     write(tests + "group/1.in", "a group's own\n");
   }
 
+  // pkg with the old set, packed with sample 11, and pkg as a fault-free
+  // --replace of it leaves it: the two states a faulty one may leave.
+  void both_sets(std::map<std::string, std::string>& old, std::map<std::string, std::string>& fresh) {
+    pack_old("kattis --samples 11");
+    fs::copy(dir / "pkg", dir / "clean", fs::copy_options::recursive);
+    ASSERT_EQ(kthpack("kattis --samples 11 --replace set clean").status, 0);
+    old = snapshot(dir / "pkg"), fresh = snapshot(dir / "clean");
+    fs::remove_all(dir / "clean");
+  }
+
   // The test files of set t (11 .. 14) in the layout, folder and name.
   static std::vector<std::string> test_files(bool polygon, int t) {
     if (polygon) return {"tests/0" + std::to_string(t - 10), "tests/0" + std::to_string(t - 10) + ".a"};
@@ -485,11 +508,8 @@ TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
 TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
   if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
-  pack_old("kattis --samples 11");
-  fs::copy(dir / "pkg", dir / "clean", fs::copy_options::recursive);
-  ASSERT_EQ(kthpack("kattis --samples 11 --replace set clean").status, 0);
-  std::map<std::string, std::string> old = snapshot(dir / "pkg"), fresh = snapshot(dir / "clean");
-  fs::remove_all(dir / "clean");
+  std::map<std::string, std::string> old, fresh;
+  ASSERT_NO_FATAL_FAILURE(both_sets(old, fresh));
   const std::string io = "Input/output error", full = "No space left on device";
   struct Case {
     std::string inject, err;
@@ -539,10 +559,8 @@ std::map<std::string, std::string> under(const std::map<std::string, std::string
 TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
   if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
-  pack_old("kattis --samples 11");
-  fs::copy(dir / "pkg", dir / "clean", fs::copy_options::recursive);
-  ASSERT_EQ(kthpack("kattis --samples 11 --replace set clean").status, 0);
-  std::map<std::string, std::string> old = snapshot(dir / "pkg"), fresh = snapshot(dir / "clean");
+  std::map<std::string, std::string> old, fresh;
+  ASSERT_NO_FATAL_FAILURE(both_sets(old, fresh));
   const std::string kthpack_run = shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg";
   struct Case {
     std::string inject, err, left;
