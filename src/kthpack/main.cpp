@@ -336,6 +336,127 @@ string remove_old(const Target& t, vector<string>& lines) {
   return "";
 }
 
+// The files and success lines of a checked set; the verdicts of the tests
+// that fail, and a status other than 0 when any does.
+struct Plan {
+  vector<Planned> files;
+  vector<string> lines;
+  std::size_t tests = 0;
+};
+
+int check_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
+              const vector<Target>& targets, Plan& plan) {
+  std::size_t width = 0, index = 0;
+  for (const Entry& e : entries) width = std::max(width, e.number.size());
+  const char* in_end = o.kind == Kind::polygon ? "" : ".in";
+  const char* out_end = o.kind == Kind::kattis ? ".ans" : o.kind == Kind::polygon ? ".a" : ".out";
+  string from = o.source_name == "." ? "" : with_slash(o.source_name);
+  int status = 0;
+  for (const Entry& e : entries) {
+    std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
+    Judgement j = judge(e, true);  // one test in memory at a time
+    if (j.result != Result::passed) {
+      tool::print(stdout, e.label + ": " + j.verdict + "\n");
+      if (j.result == Result::unreadable) tool::complain(j.verdict), status = 2;
+      if (status == 0) status = 1;
+      continue;
+    }
+    std::size_t n = ++plan.tests;
+    string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
+                                        : string(width - e.number.size(), '0') + e.number;
+    disk::Digest in, out;
+    in.add(j.in.data(), j.in.size());
+    out.add(j.out.data(), j.out.size());
+    plan.files.push_back({e.in, from + e.in_name, t, nn + in_end, in.value(), false});
+    plan.files.push_back({e.out, from + e.out_name, t, nn + out_end, out.value(), true});
+    const string& rel = targets[t].rel;
+    plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
+  }
+  return status;
+}
+
+// Makes the folders to write into: each target, or with --replace the new folder beside it.
+string make_targets(const fs::path& dest, const Options& o, const vector<Target>& targets) {
+  for (const Target& t : targets) {
+    string parent = t.rel.empty() ? "" : t.rel.substr(0, t.rel.rfind('/', t.rel.size() - 2) + 1);
+    if (string why = make_under(dest, o.dest_name, o.replace ? parent : t.rel); !why.empty()) return why;
+    if (!o.replace) continue;
+    interrupt::block();  // exclusively: never a folder that another run left
+    string why = disk::make_folder(t.side);
+    if (why.empty()) interrupt::add_path(tool::name(t.side).c_str(), true);
+    interrupt::unblock();
+    if (!why.empty()) return "cannot write " + t.side_shown + ": " + why;
+  }
+  return "";
+}
+
+// Copies the planned files; the status of a failure (after its message), else 0.
+int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, string& summary) {
+  std::uint64_t total = 0, largest = 0;
+  string largest_name;
+  for (const Planned& p : plan.files) {
+    const Target& t = targets[p.target];
+    fs::path to = (o.replace ? t.side : t.dir) / tool::path(p.name);
+    disk::Copy c;
+    string why = disk::copy(p.from, to, o.crlf, p.digest, c);
+    if (c.read) return fail(2, "cannot read " + p.from_shown + ": " + why);
+    if (!why.empty()) return fail(2, "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why);
+    if (c.changed) return fail(1, p.from_shown + " changed after it was checked; what this run wrote was removed");
+    total += c.written;
+    if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
+  }
+  summary = std::to_string(plan.tests) + (plan.tests == 1 ? " test, " : " tests, ") + size_text(total) +
+            " in all; the largest answer file is " + largest_name + " (" + size_text(largest) + ")";
+  return 0;
+}
+
+// Swaps every target's new folder in; on a failure undoes the swaps so far.
+int swap_all(vector<Target>& targets, const string& dest_name) {
+  for (std::size_t i = 0; i < targets.size(); i++) {
+    string why = swap_in(targets[i]);
+    if (why.empty()) continue;
+    bool undone = true;
+    for (std::size_t k = i + 1; k-- > 0;) undone = swap_back(targets[k]) && undone;
+    if (!undone) return status_of(2, why + "; undoing the swap failed too: see " + dest_name);
+    return fail(2, why + "; the old set is in place");
+  }
+  return 0;
+}
+
+// Prints the lines; the errno of a failed write, else 0.
+int print_all(const vector<string>& lines) {
+  int err = 0;
+  for (const string& line : lines) {
+    tool::print(stdout, line + "\n");
+    if (std::ferror(stdout) && !err) err = errno ? errno : EIO;
+  }
+  errno = 0;
+  if (std::fflush(stdout) != 0 && !err) err = errno ? errno : EIO;
+  return err;
+}
+
+// The folders that the layout writes into, under DEST.
+vector<Target> layout_targets(const fs::path& dest, const Options& o) {
+  vector<string> rels = {"tests/"};
+  if (o.kind == Kind::kattis) rels = {"data/secret/", "data/sample/"};
+  if (o.kind == Kind::plain) rels = {""};
+  vector<Target> targets;
+  for (const string& rel : rels) {
+    Target t;
+    t.rel = rel;
+    string sub = rel.empty() ? "" : rel.substr(0, rel.size() - 1);
+    t.dir = rel.empty() ? dest : dest / tool::path(sub);
+    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + sub;
+    string base = tool::name(t.dir.filename());
+    t.side = t.dir.parent_path() / tool::path(base + ".kthpack-new");
+    t.aside = t.dir.parent_path() / tool::path(base + ".kthpack-old");
+    t.side_shown = t.shown + ".kthpack-new";
+    t.aside_shown = t.shown + ".kthpack-old";
+    targets.push_back(t);
+  }
+  return targets;
+}
+
 }  // namespace
 
 int tool::run(const vector<string>& args) {
@@ -371,120 +492,30 @@ int tool::run(const vector<string>& args) {
     return fail(2, "another kthgen or kthpack is writing into " + o.dest_name);
   fs::directory_iterator listing(dest, ec);
   if (ec) return fail(2, "cannot read folder " + o.dest_name + ": " + ec.message());
-
-  vector<Target> targets;
-  auto add_target = [&](const string& rel) {
-    Target t;
-    t.rel = rel;
-    t.dir = rel.empty() ? dest : dest / tool::path(rel.substr(0, rel.size() - 1));
-    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + rel.substr(0, rel.size() - 1);
-    string base = tool::name(t.dir.filename());
-    t.side = t.dir.parent_path() / tool::path(base + ".kthpack-new");
-    t.aside = t.dir.parent_path() / tool::path(base + ".kthpack-old");
-    t.side_shown = t.shown + ".kthpack-new";
-    t.aside_shown = t.shown + ".kthpack-old";
-    targets.push_back(t);
-  };
-  if (o.kind == Kind::kattis) add_target("data/secret/"), add_target("data/sample/");
-  else add_target(o.kind == Kind::polygon ? "tests/" : "");
-  for (Target& t : targets)  // the sample folder is written only with --samples
+  vector<Target> targets = layout_targets(dest, o);
+  for (Target& t : targets)
     if (string why = leftover(t); !why.empty() && o.kind != Kind::plain) return fail(2, why);
-  if (!o.samples_given && o.kind == Kind::kattis) targets.pop_back();
+  if (!o.samples_given && o.kind == Kind::kattis) targets.pop_back();  // data/sample only with --samples
   for (Target& t : targets)
     if (string why = scan(t, o.kind, o.replace); !why.empty()) return fail(2, why);
 
-  // The check: each test read, checked and digested, one at a time.
-  std::size_t width = 0, count = 0, index = 0;
-  for (const Entry& e : entries) width = std::max(width, e.number.size());
-  vector<Planned> plan;
-  vector<string> lines;
-  int status = 0;
-  const char* in_end = o.kind == Kind::kattis ? ".in" : o.kind == Kind::polygon ? "" : ".in";
-  const char* out_end = o.kind == Kind::kattis ? ".ans" : o.kind == Kind::polygon ? ".a" : ".out";
-  for (const Entry& e : entries) {
-    bool in_sample = !e.number.empty() && sample[index++];
-    Judgement j = judge(e, true);
-    if (j.result != Result::passed) {
-      tool::print(stdout, e.label + ": " + j.verdict + "\n");
-      if (j.result == Result::unreadable) tool::complain(j.verdict), status = 2;
-      if (status == 0) status = 1;
-      continue;
-    }
-    count++;
-    string nn = string(width - e.number.size(), '0') + e.number;
-    if (o.kind == Kind::polygon) nn = (count < 10 ? "0" : "") + std::to_string(count);
-    std::size_t t = in_sample ? 1 : 0;
-    disk::Digest in, out;
-    in.add(j.in.data(), j.in.size());
-    out.add(j.out.data(), j.out.size());
-    string from = o.source_name == "." ? "" : with_slash(o.source_name);
-    plan.push_back({e.in, from + e.in_name, t, nn + in_end, in.value(), false});
-    plan.push_back({e.out, from + e.out_name, t, nn + out_end, out.value(), true});
-    lines.push_back(e.label + " -> " + targets[t].rel + nn + in_end + ", " + targets[t].rel + nn + out_end);
-  }
-  if (status != 0) return fail(status, "");
+  Plan plan;
+  if (int status = check_set(entries, sample, o, targets, plan)) return fail(status, "");
   std::fflush(stdout);
+  string removed = dest_existed ? "what it wrote into " + o.dest_name : o.dest_name;
+  interrupt::set_message(("kthpack: interrupted; " + removed + " was removed").c_str());
+  if (string why = make_targets(dest, o, targets); !why.empty()) return fail(2, why);
+  string summary;
+  if (int status = copy_set(plan, o, targets, summary)) return status;
 
-  // The writing: into each target, or with --replace into the new folder beside it.
-  interrupt::set_message(("kthpack: interrupted; " +
-                          (dest_existed ? "what it wrote into " + o.dest_name : o.dest_name) + " was removed")
-                             .c_str());
-  for (Target& t : targets) {
-    string parent = t.rel.empty() ? "" : t.rel.substr(0, t.rel.rfind('/', t.rel.size() - 2) + 1);
-    string why = make_under(dest, o.dest_name, o.replace ? parent : t.rel);
-    if (why.empty() && o.replace) {
-      interrupt::block();  // exclusively: never a folder that another left
-      why = disk::make_folder(t.side);
-      if (why.empty()) interrupt::add_path(tool::name(t.side).c_str(), true);
-      interrupt::unblock();
-      if (!why.empty()) why = "cannot write " + t.side_shown + ": " + why;
-    }
-    if (!why.empty()) return fail(2, why);
-  }
-  std::uint64_t total = 0, largest = 0;
-  string largest_name;
-  for (const Planned& p : plan) {
-    const Target& t = targets[p.target];
-    fs::path to = (o.replace ? t.side : t.dir) / tool::path(p.name);
-    string shown = with_slash(o.replace ? t.side_shown : t.shown) + p.name;
-    disk::Copy c;
-    string why = disk::copy(p.from, to, o.crlf, p.digest, c);
-    if (c.read) return fail(2, "cannot read " + p.from_shown + ": " + why);
-    if (!why.empty()) return fail(2, "cannot write " + shown + ": " + why);
-    if (c.changed) return fail(1, p.from_shown + " changed after it was checked; what this run wrote was removed");
-    total += c.written;
-    if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
-  }
-
-  // The swap, which no interrupt splits; a failure undoes what was swapped so far.
-  interrupt::block();  // for good: from here the outcome stands
-  if (o.replace) {
-    for (std::size_t i = 0; i < targets.size(); i++) {
-      string why = swap_in(targets[i]);
-      if (why.empty()) continue;
-      bool undone = true;
-      for (std::size_t k = i + 1; k-- > 0;) undone = swap_back(targets[k]) && undone;
-      if (!undone) return status_of(2, why + "; undoing the swap failed too: see " + o.dest_name);
-      return fail(2, why + "; the old set is in place");
-    }
-  }
+  interrupt::block();  // for good: no interrupt splits the swap, and from here the outcome stands
+  if (int status = o.replace ? swap_all(targets, o.dest_name) : 0) return status;
   interrupt::clear_paths();
-  vector<string> removed;
   string removal;
   for (Target& t : targets)
-    if (removal.empty() && t.swap != Target::none && t.swap != Target::renamed) removal = remove_old(t, removed);
-
-  int err = 0;
-  auto say = [&](const string& line) {
-    tool::print(stdout, line + "\n");
-    if (std::ferror(stdout) && !err) err = errno ? errno : EIO;
-  };
-  for (const string& line : lines) say(line);
-  for (const string& line : removed) say(line);
-  say(std::to_string(count) + (count == 1 ? " test, " : " tests, ") + size_text(total) +
-      " in all; the largest answer file is " + largest_name + " (" + size_text(largest) + ")");
-  errno = 0;
-  if (std::fflush(stdout) != 0 && !err) err = errno ? errno : EIO;
+    if (removal.empty() && t.swap != Target::none && t.swap != Target::renamed) removal = remove_old(t, plan.lines);
+  plan.lines.push_back(summary);
+  int err = print_all(plan.lines);
   if (!removal.empty()) return status_of(2, removal + "; the new set is in place");
   if (err)
     return status_of(2, string("cannot write the list of files: ") + std::strerror(err) +
