@@ -3,6 +3,17 @@
 # examples/control.txt into sample/ and checks it with kthcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A folder, link or other non-file named like a test (.N.in, .N.out) in sample/ stops the
+# run before anything is built or removed.
+blocked=no
+for f in sample/.*.in sample/.*.out; do
+  [[ "${f#sample/}" =~ ^\.[1-9][0-9]*\.(in|out)$ ]] || continue
+  [ -f "$f" ] && [ ! -L "$f" ] && continue
+  echo "make-sample: $f is a $(stat -c %F -- "$f"), not a test file; nothing was removed" \
+    "(move it out of sample/, then run again)" >&2
+  blocked=yes
+done
+[ $blocked = no ] || exit 1
 cmake/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKTHGEN_TESTS=OFF
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kthgen kthcheck kthpack

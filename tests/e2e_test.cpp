@@ -185,7 +185,8 @@ TEST_F(Batch, KnownSeedGivesKnownFiles) {
 // native build's once line ends are set aside.
 TEST_F(Batch, SameFilesAsTheNativeBuild) {
   const char* native = std::getenv("KTHGEN_E2E_NATIVE_EXE");
-  if (!native || !*native) GTEST_SKIP() << "KTHGEN_E2E_NATIVE_EXE is not set";
+  if (!native || !*native)
+    GTEST_SKIP() << "compares the Windows build with the native one (KTHGEN_E2E_NATIVE_EXE)";
   const std::string control = "17\n1 0\n7 9\n0 0\n1000 1000\n30000 50000\n20 1\n5 5\n";
   ASSERT_EQ(run(control, "777").status, 0);
   std::vector<std::string> names = files(), contents;
