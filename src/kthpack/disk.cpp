@@ -105,12 +105,18 @@ std::uint64_t Digest::value() const {
 }
 
 string make_folder(const fs::path& path) {
+  interrupt::block();
+  string why;
 #ifdef _WIN32
-  if (!CreateDirectoryW(path.c_str(), nullptr)) return last_error();
+  if (!CreateDirectoryW(path.c_str(), nullptr)) why = last_error();
 #else
-  if (mkdir(path.c_str(), 0777) != 0) return reason(errno);
+  if (mkdir(path.c_str(), 0777) != 0) why = reason(errno);
 #endif
-  return "";
+  std::error_code ec;
+  if (why.empty() && !interrupt::add_path(tool::name(path).c_str(), true))
+    fs::remove(path, ec), why = reason(ENOMEM);
+  interrupt::unblock();
+  return why;
 }
 
 string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t expected, Copy& result) {

@@ -17,7 +17,7 @@ struct Digest {
   std::uint64_t value() const;  // of everything added so far
 };
 
-// Creates the folder; fails when the name exists, whatever it is.
+// Creates the folder, registered for removal; fails when the name exists, whatever it is.
 std::string make_folder(const std::filesystem::path& path);
 
 // Copies a checked file into a new file `to`, registered for removal, with the

@@ -220,10 +220,7 @@ string with_slash(string shown) {
 string make_one(const fs::path& path, const string& shown) {
   std::error_code ec;
   if (fs::is_directory(path, ec)) return "";
-  interrupt::block();
   string why = disk::make_folder(path);
-  if (why.empty()) interrupt::add_path(tool::name(path).c_str(), true);
-  interrupt::unblock();
   return why.empty() ? "" : "cannot write " + shown + ": " + why;
 }
 
@@ -381,10 +378,7 @@ string make_targets(const fs::path& dest, const Options& o, const vector<Target>
     string parent = t.rel.empty() ? "" : t.rel.substr(0, t.rel.rfind('/', t.rel.size() - 2) + 1);
     if (string why = make_under(dest, o.dest_name, o.replace ? parent : t.rel); !why.empty()) return why;
     if (!o.replace) continue;
-    interrupt::block();  // exclusively: never a folder that another run left
-    string why = disk::make_folder(t.side);
-    if (why.empty()) interrupt::add_path(tool::name(t.side).c_str(), true);
-    interrupt::unblock();
+    string why = disk::make_folder(t.side);  // exclusively: never a folder that another run left
     if (!why.empty()) return "cannot write " + t.side_shown + ": " + why;
   }
   return "";
