@@ -185,7 +185,7 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"kattis set pkg", "pkg/data/secret already holds test files (a.in and 1 more); --replace replaces them"},
       {"polygon --replace set cut",
        "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds one of the two "
-       "sets (kthcheck tells which): keep what you need of it and remove it"},
+       "sets (kthcheck tells which), perhaps with other files of cut/tests: keep what you need of it and remove it"},
       {"plain set set", "set lies inside the set's folder set"},
       {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
       {"plain set ./set/../set/a/b",
@@ -588,7 +588,8 @@ TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
     r = kthpack("kattis --samples 11 --replace set pkg");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "kthpack: " + left + " is left from a kthpack --replace run that was cut off; it holds one "
-                     "of the two sets (kthcheck tells which): keep what you need of it and remove it\n");
+                     "of the two sets (kthcheck tells which), perhaps with other files of pkg/data/" + c.left +
+                     ": keep what you need of it and remove it\n");
     fs::remove_all(dir / "pkg/data");
     pack_old("kattis --samples 11");
   }

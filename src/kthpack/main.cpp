@@ -270,7 +270,8 @@ string leftover(const Target& t) {
   for (const string* p : {&t.side_shown, &t.aside_shown})
     if (fs::exists(fs::symlink_status(p == &t.side_shown ? t.side : t.aside, ec)))
       return *p + " is left from a kthpack --replace run that was cut off; it holds one of the "
-             "two sets (kthcheck tells which): keep what you need of it and remove it";
+             "two sets (kthcheck tells which), perhaps with other files of " + t.shown +
+             ": keep what you need of it and remove it";
   return "";
 }
 
