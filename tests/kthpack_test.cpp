@@ -177,7 +177,9 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"kattis --samples 11, set out", "--samples 11,: expected test numbers and ranges such as 1-2 or 1,3"},
       {"kattis --samples +11 set out", "--samples +11: expected test numbers and ranges such as 1-2 or 1,3"},
       {"plain missing out", "cannot read folder missing: No such file or directory"},
-      {"plain empty out", "no test in folder empty"},
+      {"plain empty out",
+       "no test in folder empty: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
+       "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
       {"plain set file", "file exists and is not a folder"},
       {"plain set dangling", "dangling is a symbolic link that leads nowhere", true},
       {"plain set loop", "loop is a symbolic link that leads nowhere", true},
@@ -227,6 +229,34 @@ TEST_F(Kthpack, RefusesANewDestInsideTheSet) {
     EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + advice + "\n") << dest;
     EXPECT_EQ(tree(dir), before) << dest;
   }
+}
+
+// Hand-made tests 1 and 2 beside generated ones: samples by their numbers,
+// Kattis's numbers padded to the largest, Polygon's from 01 in the set's order.
+TEST_F(Kthpack, HandMadeTestsAndSamples) {
+  write(".1.in", IN);
+  write(".1.out", OUT);
+  write(".2.in", IN);
+  write(".2.out", OUT);
+  ASSERT_EQ(run("12\n3 3\n").status, 0);
+  Outcome r = kthpack("kattis --samples 1-2 . ../pk");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out),
+            ".1 -> data/sample/01.in, data/sample/01.ans\n"
+            ".2 -> data/sample/02.in, data/sample/02.ans\n"
+            ".11 -> data/secret/11.in, data/secret/11.ans\n"
+            ".12 -> data/secret/12.in, data/secret/12.ans\n");
+  EXPECT_EQ(read_bytes(root / "pk/data/sample/02.in"), IN);
+  r = kthpack("polygon . ../pg");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out),
+            ".1 -> tests/01, tests/01.a\n.2 -> tests/02, tests/02.a\n"
+            ".11 -> tests/03, tests/03.a\n.12 -> tests/04, tests/04.a\n");
+  EXPECT_EQ(read_bytes(root / "pg/tests/04.a"), with_line_ends(read_bytes(dir / ".12.out"), false));
+  r = kthpack("kattis --samples 1-3 . ../x");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthpack: --samples 1-3: the set in . has no test 3\n");
+  EXPECT_FALSE(fs::exists(root / "x"));
 }
 
 // A DEST that cannot be listed: kthpack cannot tell what it holds, and says so.

@@ -18,8 +18,8 @@
 #include "../generator/generator.h"
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
+#include "../output/output.h"
 #include "../solver/solver.h"
-#include "crt.h"
 #include "reader.h"
 #include "tables.h"
 
@@ -37,6 +37,7 @@ void close_stdout() {
 // An interrupt from here on waits, and the process ends with it pending.
 int fail(const char* format, ...) {
   interrupt::block();
+  output::discard();  // nothing of the failed file may reach another
   close_stdout();
   interrupt::remove_paths();
   std::va_list args;
@@ -68,12 +69,13 @@ bool open_output(const char* name) {
   return opened;
 }
 
-// True when the file on standard output is complete: flushed, and a close
-// reported no error. The close inside freopen drops any error, but closing a
-// duplicate of the descriptor makes a network file system write back now and
-// report a deferred write error. On Windows _close reports little of the kind.
+// True when the file on standard output is complete: the output module's
+// buffer handed over, the stream flushed, and a close reported no error. The
+// close inside freopen drops any error, but closing a duplicate of the
+// descriptor makes a network file system write back now and report a deferred
+// write error. On Windows _close reports little of the kind.
 bool closed_cleanly() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
+  if (!output::flush() || std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
 #ifdef _WIN32
   int copy = _dup(_fileno(stdout));
   return copy >= 0 && _close(copy) == 0;
@@ -182,7 +184,8 @@ int run_test(int test_no, int& n, int& m) {
   int status = 0;
   if (read_count(test_no, "n", n, n_from, status)) read_count(test_no, "m", m, m_from, status);
   if (status || (status = check_counts(test_no, n, m))) return status;
-  crt::printf("%d %d\n", n, m);
+  output::put(n, ' ');
+  output::put(m, '\n');
   reset_test(n);
   generate_script(n, m);
   compress_ranks(n);

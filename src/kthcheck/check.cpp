@@ -149,9 +149,22 @@ string check_operation(const std::vector<long long>& f, int line, const Script& 
   return "";
 }
 
+// A file in another encoding, told by its first bytes: a byte-order mark, or
+// UTF-16 text without one (a zero byte beside an ASCII character); else "".
+string encoding_fault(const string& bytes, const string& name) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return name + " starts with a UTF-8 byte-order mark";
+  if (bytes.size() < 2) return "";
+  unsigned char a = bytes[0], b = bytes[1];
+  auto ascii = [](unsigned char c) { return c >= '\t' && c < 127; };
+  bool utf16 = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (a == 0 && ascii(b)) ||
+               (b == 0 && ascii(a));
+  return utf16 ? name + " is UTF-16 text" : "";
+}
+
 }  // namespace
 
 string check_input(const string& bytes, const string& name, Script& script) {
+  if (string fault = encoding_fault(bytes, name); !fault.empty()) return fault;
   Lines lines(bytes, name);
   string_view line;
   string fault;
@@ -180,6 +193,7 @@ string check_input(const string& bytes, const string& name, Script& script) {
 }
 
 string check_answers(const string& bytes, const string& name, const Script& script) {
+  if (string fault = encoding_fault(bytes, name); !fault.empty()) return fault;
   std::vector<int> expected = reference_answers(script.ops);
   Lines lines(bytes, name);
   string_view line;
