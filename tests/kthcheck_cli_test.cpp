@@ -26,8 +26,6 @@ std::string crlf(const std::string& s) {
   return r;
 }
 
-// What the system says when a folder is opened as a file.
-std::string folder_reason() { return foreign_runner() ? "Permission denied" : "Is a directory"; }
 
 class Kthcheck : public Batch {
  protected:
@@ -41,7 +39,8 @@ TEST_F(Kthcheck, FolderIsCheckedInTestOrder) {
   write(".11.in", IN);
   write(".11.out", "1\n");
   write(".12.out", OUT);
-  for (const char* ignored : {"x.in", ".012.in", ".1a.in", ".-3.in", ".in", ".13.in.bak"})
+  for (const char* ignored :
+       {"x.in", ".012.in", ".0.in", ".0.out", ".1a.in", ".-3.in", ".+4.in", ".in", ".13.in.bak"})
     write(ignored, "junk");
   Outcome r = kthcheck();
   EXPECT_EQ(r.status, 1);
@@ -141,12 +140,6 @@ TEST_F(Kthcheck, UsageAndReadErrorsExitWithTwo) {
   write(".11.in", IN);
   write(".11.out", OUT);
   fs::create_directory(dir / "empty");
-  fs::create_directory(dir / "answers");
-  write("answers/.11.in", IN);
-  fs::create_directory(dir / "answers" / ".11.out");
-  write("answers/.12.in", IN);
-  fs::create_directory(dir / ".12.in");
-  std::string folder = folder_reason();
   struct Case {
     const char* args;
     std::string out, err;
@@ -157,11 +150,6 @@ TEST_F(Kthcheck, UsageAndReadErrorsExitWithTwo) {
        "kthcheck: cannot read missing.in: No such file or directory\n"},
       {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n",
        "kthcheck: cannot read missing.out: No such file or directory\n"},
-      {"", ".11: ok (n = 2, m = 1)\n.12: cannot read .12.in: " + folder + "\n",
-       "kthcheck: cannot read .12.in: " + folder + "\n"},
-      {"answers",
-       ".11: cannot read .11.out: " + folder + "\n.12: ok, no answer file (n = 2, m = 1)\n",
-       "kthcheck: cannot read .11.out: " + folder + "\n"},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);

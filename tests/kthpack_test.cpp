@@ -291,10 +291,9 @@ TEST_F(Kthpack, AFailingSetGetsItsVerdictsAndNothingIsWritten) {
   write(".11.in", IN);
   fs::create_directory(dir / ".11.out");
   r = kthpack("kattis . ../pack");
-  std::string reason = foreign_runner() ? "Permission denied" : "Is a directory";
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, ".11: cannot read .11.out: " + reason + "\n");
-  EXPECT_EQ(r.err, "kthpack: cannot read .11.out: " + reason + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ".11: .11.out is not a regular file\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_FALSE(fs::exists(root / "pack"));
 }
 

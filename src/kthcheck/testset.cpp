@@ -6,6 +6,12 @@
 #include <map>
 #include <system_error>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "../tool/tool.h"
 
 namespace fs = std::filesystem;
@@ -13,14 +19,14 @@ using std::string;
 
 namespace {
 
-// The test number of a name ".N.in" or ".N.out", N plain decimal, else "".
+// The test number of a name ".N.in" or ".N.out", N plain decimal from 1 on, else "".
 string test_number(const string& name, const string& suffix) {
   if (name.size() <= suffix.size() + 1 || name[0] != '.' ||
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
     return "";
   string n = name.substr(1, name.size() - suffix.size() - 1);
   if (!std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
-  return n.size() > 1 && n[0] == '0' ? "" : n;
+  return n[0] == '0' ? "" : n;
 }
 
 // A name of digits without its leading zeros: "07" -> "7", "00" -> "0".
@@ -179,29 +185,115 @@ void add_tests(const Part& p, std::vector<Entry>& entries) {
   }
 }
 
-bool readable(const fs::path& path, const string& name, string& bytes, Judgement& j) {
-  string reason;
-  if (read_file(path, bytes, reason)) return true;
-  j.result = Result::unreadable;
-  j.verdict = "cannot read " + name + ": " + reason;
-  return false;
+const std::size_t FIRST_PART = 1 << 16;  // read before any limit: line 1 of a valid file is short
+
+// A file read in steps: open() refuses one that, once links are followed, is
+// not a regular file (a FIFO would block, a device such as /dev/zero not end).
+class Source {
+ public:
+  ~Source() {
+    if (f_) std::fclose(f_);
+  }
+
+  // "" once open; else the fault, with result unreadable for a read error.
+  string open(const fs::path& path, const string& name, Result& result) {
+    errno = 0;
+    bool regular = true;
+#ifdef _WIN32
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    regular = ec || fs::is_regular_file(status);  // a failed look is the open's to report
+    if (regular) f_ = tool::open(path, "rb");
+#else
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    regular = fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+    if (fd >= 0 && !(regular && (f_ = fdopen(fd, "rb")))) close(fd);
+#endif
+    if (!regular) return name + " is not a regular file";
+    if (f_) return "";
+    result = Result::unreadable;
+    return "cannot read " + name + ": " + (errno ? std::strerror(errno) : "read error");
+  }
+
+  // Appends until bytes holds more than limit bytes or the file ends; "" or the fault.
+  string read_on(string& bytes, std::size_t limit, const string& name, Result& result) {
+    char buffer[1 << 16];
+    errno = 0;
+    while (bytes.size() <= limit && !ended_) {
+      std::size_t want = std::min(sizeof buffer, limit + 1 - bytes.size());
+      std::size_t got = std::fread(buffer, 1, want, f_);
+      bytes.append(buffer, got);
+      ended_ = got < want;
+    }
+    if (!std::ferror(f_)) return "";
+    result = Result::unreadable;
+    return "cannot read " + name + ": " + (errno ? std::strerror(errno) : "read error");
+  }
+
+  bool ended() const { return ended_; }
+
+ private:
+  std::FILE* f_ = nullptr;
+  bool ended_ = false;
+};
+
+// Room for the whole file, when it is within limit: the bytes then grow only once.
+void make_room(string& bytes, const fs::path& path, std::size_t limit) {
+  std::error_code ec;
+  std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit + 1)));
+}
+
+string counts_text(const Script& s) {
+  return "n = " + std::to_string(s.n) + ", m = " + std::to_string(s.m);
+}
+
+// Reads a test's input file in bounded memory: the first part, then at most
+// what a valid file with the counts of its line 1 can hold. "" or the fault.
+string read_input(const Entry& e, Judgement& j) {
+  Source f;
+  if (string fault = f.open(e.in, e.in_name, j.result); !fault.empty()) return fault;
+  make_room(j.in, e.in, FIRST_PART);
+  if (string fault = f.read_on(j.in, FIRST_PART, e.in_name, j.result); !fault.empty() || f.ended())
+    return fault;
+  if (!first_line_counts(j.in, j.script)) {  // line 1's fault lies in what was read
+    if (j.in.find('\n') != string::npos) return "";
+    return e.in_name + " line 1: expected \"n m\", found no line end in the first " +
+           std::to_string(FIRST_PART) + " bytes";
+  }
+  std::size_t limit = std::max<std::size_t>(FIRST_PART, input_size_limit(j.script.n, j.script.m));
+  make_room(j.in, e.in, limit);
+  if (string fault = f.read_on(j.in, limit, e.in_name, j.result); !fault.empty()) return fault;
+  if (f.ended()) return "";
+  return e.in_name + ": larger than a test with " + counts_text(j.script) + " can be";
+}
+
+// Reads the answer file of a checked input file in bounded memory; "" or the fault.
+string read_answers(const Entry& e, Judgement& j) {
+  Source f;
+  if (string fault = f.open(e.out, e.out_name, j.result); !fault.empty()) return fault;
+  std::size_t limit = std::max<std::size_t>(FIRST_PART, answers_size_limit(j.script.n, j.script.m));
+  make_room(j.out, e.out, limit);
+  if (string fault = f.read_on(j.out, limit, e.out_name, j.result); !fault.empty()) return fault;
+  if (f.ended()) return "";
+  return e.out_name + ": larger than the answers to a test with " + counts_text(j.script) + " can be";
 }
 
 }  // namespace
 
 bool read_file(const fs::path& path, string& bytes, string& reason) {
-  errno = 0;
-  std::FILE* f = tool::open(path, "rb");
-  bool ok = f != nullptr;
+  Source f;
+  Result result = Result::failed;
+  string name = tool::name(path);
+  std::size_t limit = input_size_limit(N_LIMIT, OPERATIONS_LIMIT - N_LIMIT);
   bytes.clear();
-  char buffer[1 << 16];
-  for (std::size_t got; ok && (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-    bytes.append(buffer, got);
-  if (ok && std::ferror(f)) ok = false;
-  int error = errno;
-  if (f) std::fclose(f);
-  if (!ok) reason = error ? std::strerror(error) : "read error";
-  return ok;
+  if ((reason = f.open(path, name, result)).empty()) {
+    make_room(bytes, path, limit);
+    reason = f.read_on(bytes, limit, name, result);
+  }
+  if (reason.empty() && !f.ended()) reason = "larger than any test";
+  return reason.empty();
 }
 
 string list_folder(const fs::path& dir, std::vector<Entry>& entries) {
@@ -248,16 +340,16 @@ Judgement judge(const Entry& e, bool answers_needed) {
   Judgement j;
   if (!e.missing.empty()) return j.verdict = e.missing, j;
   if (e.in.empty()) return j.verdict = e.out_name + " has no " + e.in_name, j;
-  if (!readable(e.in, e.in_name, j.in, j)) return j;
+  if (string fault = read_input(e, j); !fault.empty()) return j.verdict = fault, j;
   if (string fault = check_input(j.in, e.in_name, j.script); !fault.empty())
     return j.verdict = fault, j;
-  string counts = "(n = " + std::to_string(j.script.n) + ", m = " + std::to_string(j.script.m) + ")";
+  string counts = "(" + counts_text(j.script) + ")";
   if (e.out.empty()) {
     if (answers_needed) return j.verdict = "no answer file", j;
     j.result = Result::passed;
     return j.verdict = "ok, no answer file " + counts, j;
   }
-  if (!readable(e.out, e.out_name, j.out, j)) return j;
+  if (string fault = read_answers(e, j); !fault.empty()) return j.verdict = fault, j;
   if (string fault = check_answers(j.out, e.out_name, j.script); !fault.empty())
     return j.verdict = fault, j;
   j.result = Result::passed;

@@ -41,5 +41,6 @@ struct Judgement {
 // Reads and checks one test; with answers_needed, a test without an answer file fails.
 Judgement judge(const Entry& entry, bool answers_needed);
 
-// The whole file as bytes, or false with the system's reason.
+// The whole file as bytes, or false with why: a read error with the system's
+// reason, not a regular file, or larger than any valid input file.
 bool read_file(const std::filesystem::path& path, std::string& bytes, std::string& reason);

@@ -1,7 +1,6 @@
 // kthpack: checks a test set as kthcheck does, then writes it in a judge's layout.
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -456,17 +455,13 @@ vector<Target> layout_targets(const fs::path& dest, const Options& o) {
 
 int tool::run(const vector<string>& args) {
   tool::program = "kthpack";
+  interrupt::ignore_write_signals();  // a closed pipe or a size limit: a failed write with its reason
+  interrupt::set_message("kthpack: interrupted; nothing was written");
+  interrupt::install(nullptr);
+  interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
   if (tool::standard_option(args, USAGE)) return 0;
-#ifndef _WIN32
-  // A closed pipe or a file-size limit fails a write with its reason instead of ending the run.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
   Options o;
   if (string why = parse(args, o); !why.empty()) return status_of(2, why);
-  interrupt::install(nullptr);
-  interrupt::set_message("kthpack: interrupted; nothing was written");
-  interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
 
   fs::path source = tool::path(o.source_name), dest = tool::path(o.dest_name);
   vector<Entry> entries;
