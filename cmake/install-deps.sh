@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a group of tasks needs, when any is missing.
 #   cmake/install-deps.sh build      compiler and CMake (enough for the programs)
-#   cmake/install-deps.sh test       GoogleTest, and strace for the fault tests
+#   cmake/install-deps.sh test       GoogleTest, strace for the fault tests, dpkg-dev and
+#                                    file for the dependency list of the Debian package
 #   cmake/install-deps.sh windows    MinGW-w64 cross compiler and Wine
 #   cmake/install-deps.sh fuzz       clang with its sanitizer and fuzzer runtimes
 #   cmake/install-deps.sh bench      Google Benchmark
-# As root it runs apt-get itself; otherwise through sudo when there is one.
+# As root it runs apt-get itself; otherwise through sudo when there is one. Only the
+# packages' dependencies come along, not what they recommend.
 set -euo pipefail
 
 packages=()
 for group in "$@"; do
   case "$group" in
     build) packages+=(cmake make g++) ;;
-    test) packages+=(libgtest-dev strace) ;;
+    test) packages+=(libgtest-dev strace dpkg-dev file) ;;
     windows) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;  # the runtime of Debian's default clang
     bench) packages+=(libbenchmark-dev) ;;
@@ -37,4 +39,4 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "install-deps: installing ${missing[*]}" >&2
 "${apt[@]}" update -q
-"${apt[@]}" install -y -q "${missing[@]}"
+"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds kthgen and runs every test suite:
-#  - the unit, end-to-end and size tests (build/);
-#  - the end-to-end tests against the Windows build under Wine, when the
-#    MinGW-w64 cross compiler and Wine are installed (build-windows/);
+#  - the unit, end-to-end and size tests, the test of examples/make-sample.sh
+#    and of the Debian package (build/);
+#  - the end-to-end tests against the Windows build under Wine, and the test
+#    of its zip, when the MinGW-w64 cross compiler and Wine are installed
+#    (build-windows/);
 #  - the tests again, but for the largest runs, with AddressSanitizer and
 #    UndefinedBehaviorSanitizer (build-asan/);
 #  - each fuzz target for KTHGEN_FUZZ_SECONDS (30) seconds, when clang's
 #    libFuzzer is installed (build-fuzz/).
 # Any failure, sanitizer report or fuzzer finding stops it with a non-zero
-# status. It ends with a summary: each stage passed, failed or skipped (why),
-# the fuzzers' runs and times, and the time of the whole run.
+# status. After each native test stage it gives the reasons of the tests that
+# ctest lists as skipped. It ends with a summary: each stage passed, failed or
+# skipped (why), the fuzzers' runs and times, and the time of the whole run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -53,6 +56,23 @@ skip() {  # REASON NAME...
   for name in "$@"; do result[$name]="skipped: $why"; done
   list=$(printf '%s, ' "$@")
   echo "run-all: ${list%, } skipped: $why" >&2
+}
+
+# After a ctest stage NAME in BUILD: ctest lists the skipped tests without their reasons, so
+# this gives each reason with its count, and the summary line the count.
+why_skipped() {  # NAME BUILD
+  local reasons count
+  reasons=$(awk '/: Skipped$/ { getline; print }' "$2/Testing/Temporary/LastTest.log" | sort | uniq -c)
+  [ -n "$reasons" ] || return 0
+  count=$(awk '{ n += $1 } END { print n }' <<<"$reasons")
+  echo "run-all: ctest listed $count tests as skipped, for these reasons:"
+  echo "$reasons"
+  if [ "${windows[0]}" != "-DKTHGEN_WINDOWS_EXE=" ]; then
+    echo "run-all: the tests of the Windows build run inside the Windows suite (e2e_windows), not here"
+  else
+    echo "run-all: the tests of the Windows build run inside the Windows suite, which is skipped"
+  fi
+  result[$1]+=", $count listed as skipped: why above"
 }
 
 build_windows() {
@@ -126,12 +146,14 @@ fi
 
 echo "run-all: all tests but the Windows suite"
 stage "tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
+why_skipped "tests" build
 if [ "${windows[0]}" != "-DKTHGEN_WINDOWS_EXE=" ]; then
   echo "run-all: the Windows suite under Wine"
   stage "Windows suite" ctest --test-dir build --output-on-failure -j "$jobs" -L windows
 fi
 echo "run-all: tests with sanitizers (the largest runs are left to the plain build)"
 stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large
+why_skipped "sanitizer tests" build-asan
 
 if [ $fuzzing = yes ]; then
   stage "fuzz build" build_fuzz

@@ -1,17 +1,20 @@
 // Fuzz target: kthcheck's parser. Any input file must be judged without a
-// crash, and the answers of one that passes must pass too.
+// crash, and the answers of one that passes must pass too; the report's
+// wrong-solution models must count any passing script without a fault.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "../../src/kthcheck/check.h"
+#include "../../src/kthcheck/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   Script script;
   std::string fault = check_input(bytes, ".f.in", script);
   if (!fault.empty()) {
-    if (fault.compare(0, 11, ".f.in line ") != 0) std::abort();
+    bool encoding = fault == ".f.in starts with a UTF-8 byte-order mark" || fault == ".f.in is UTF-16 text";
+    if (fault.compare(0, 11, ".f.in line ") != 0 && !encoding) std::abort();
     check_answers(bytes, ".f.out", script);
     return 0;
   }
@@ -22,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     answers += std::to_string(id) + "\n";
   }
   if (!check_answers(answers, ".f.out", script).empty()) std::abort();
+  wrong::steps(script);
   return 0;
 }

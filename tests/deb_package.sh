@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Makes the Debian package with CPack, checks what it holds and depends on, and
+# runs the programs from an extracted copy (dpkg-deb -x) on control.txt as
+# packaged: they must write, check and pack the set that the build's own
+# programs do. Then `cmake --install` into a fresh prefix installs the same files.
+#   tests/deb_package.sh CPACK BUILD VERSION
+set -euo pipefail
+cpack=$1 build=$2 version=$3
+fail() { echo "deb_package: $*" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+"$cpack" --config "$build/CPackConfig.cmake" -B "$tmp/pkg" > "$tmp/cpack.log" 2>&1 ||
+  { cat "$tmp/cpack.log"; fail "cpack failed"; }
+deb=$tmp/pkg/kthgen_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$tmp/pkg")"
+
+files="bin/kthcheck bin/kthgen bin/kthpack share/doc/kthgen/LICENSE share/doc/kthgen/examples/control.txt"
+expected=$(printf './usr/%s\n' $files)
+listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
+[ "$listed" = "$expected" ] || fail "the package holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6; do
+  [[ "$depends" == *"$lib "* ]] || fail "Depends: '$depends' does not name $lib (is dpkg-dev installed?)"
+done
+
+# Runs BIN's programs on control.txt in a fresh folder named NAME; the packed set goes to NAME-pack.
+run_set() {  # BIN CONTROL NAME
+  mkdir "$tmp/$3" && cd "$tmp/$3"
+  KTHGEN_SEED=2026 "$1/kthgen" < "$2"
+  "$1/kthcheck" --report > /dev/null
+  "$1/kthpack" kattis . "../$3-pack" > /dev/null
+}
+dpkg-deb -x "$deb" "$tmp/root"
+for p in kthgen kthcheck kthpack; do
+  [ "$("$tmp/root/usr/bin/$p" --version)" = "$p $version" ] || fail "usr/bin/$p --version is wrong"
+done
+run_set "$tmp/root/usr/bin" "$tmp/root/usr/share/doc/kthgen/examples/control.txt" deb
+run_set "$build" "$tmp/root/usr/share/doc/kthgen/examples/control.txt" build
+diff -r "$tmp/build-pack" "$tmp/deb-pack" || fail "the packaged programs packed another set"
+
+cmake --install "$build" --prefix "$tmp/prefix" > /dev/null
+installed=$(cd "$tmp/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
+[ "$installed" = "$(printf '%s\n' $files)" ] || fail "cmake --install installed"$'\n'"$installed"
+[ "$("$tmp/prefix/bin/kthgen" --version)" = "kthgen $version" ] || fail "the installed kthgen fails"
+echo "deb_package: $(basename "$deb") holds and runs the three programs; cmake --install installs them"
