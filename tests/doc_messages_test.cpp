@@ -13,8 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -105,11 +103,12 @@ std::set<string> source_pieces() {
   return pieces;
 }
 
-// A variable part: a number, a name with a dot, slash or digit, a placeholder such
-// as NAME or REASON, or one character; never a blank. Within quotes, any word.
+// A variable part: a number, a name with a dot, slash or digit, an option such as
+// --foo, a placeholder such as NAME or REASON, or one character; never a blank.
+// Within quotes or after a slash (the rest of a path), any word.
 bool variable(const string& s) {
   if (s.empty() || s.find(' ') != string::npos) return false;
-  if (s.size() == 1 || s.find_first_of("./\\0123456789") != string::npos) return true;
+  if (s.size() == 1 || s[0] == '-' || s.find_first_of("./\\0123456789") != string::npos) return true;
   for (char c : s)
     if (!std::isupper(static_cast<unsigned char>(c)) && c != '_') return false;
   return true;
@@ -135,8 +134,9 @@ bool composed(const string& text, const std::set<string>& pieces) {
       if (text.compare(i, p.size(), p) == 0) reach[i + p.size()][0] = true;
     if (!reach[i][0]) continue;
     bool quoted = i > 0 && (text[i - 1] == '"' || text[i - 1] == '\'');
+    bool path = i > 0 && text[i - 1] == '/';
     for (std::size_t j = i + 1; j <= n && text[j - 1] != ' '; j++)
-      if (variable(text.substr(i, j - i)) || (quoted && j < n && text[j] == text[i - 1]))
+      if (variable(text.substr(i, j - i)) || path || (quoted && j < n && text[j] == text[i - 1]))
         reach[j][1] = true;
     for (const string& r : reasons)
       if (text.compare(i, r.size(), r) == 0) reach[i + r.size()][1] = true;
@@ -202,21 +202,6 @@ std::vector<Quote> quotes(const string& md) {
   return r;
 }
 
-string trimmed(string s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  return s;
-}
-
-// The quotes of messages that await a feature not yet built, one a line (trailing
-// blanks set aside).
-std::set<string> pending() {
-  std::set<string> r;
-  std::istringstream in(slurp(fs::path(KTHGEN_SOURCE_DIR) / "tests" / "doc_messages_pending.txt"));
-  for (string line; std::getline(in, line);)
-    if (!line.empty() && line[0] != '#') r.insert(trimmed(line));
-  return r;
-}
-
 std::vector<fs::path> documents() {
   fs::path root(KTHGEN_SOURCE_DIR);
   std::vector<fs::path> r = {root / "README.md", root / "CONTRIBUTING.md"};
@@ -227,26 +212,18 @@ std::vector<fs::path> documents() {
 }
 
 TEST(DocMessages, EveryQuotedMessageIsTheProgramsOwn) {
-  std::set<string> pieces = source_pieces(), waiting = pending();
-  std::map<string, string> seen;  // trimmed quote -> the quote
+  std::set<string> pieces = source_pieces();
   int checked = 0;
   for (const fs::path& doc : documents()) {
     if (!fs::exists(doc)) continue;
     for (const Quote& q : quotes(slurp(doc))) {
-      seen[trimmed(q.text)] = q.text;
-      if (waiting.count(trimmed(q.text))) continue;
       checked++;
       EXPECT_TRUE(composed(q.text, pieces))
           << doc.filename().string() << " line " << q.line << " quotes a message that no program has: "
-          << q.text << "\n(a message that awaits a feature goes in tests/doc_messages_pending.txt)";
+          << q.text;
     }
   }
   EXPECT_GT(checked, 10) << "the documents quote hardly any message: is the extraction broken?";
-  for (const string& p : waiting) {
-    EXPECT_TRUE(seen.count(p)) << "tests/doc_messages_pending.txt lists a quote that no document has: " << p;
-    if (seen.count(p) && composed(seen[p], pieces))
-      std::cout << "now in the sources, drop from tests/doc_messages_pending.txt: " << p << "\n";
-  }
 }
 
 // A heading's anchor as GitHub makes it: lower case, blanks as '-', other
@@ -296,7 +273,8 @@ TEST(DocMessages, ComposedFromPiecesAndVariableParts) {
       "fail(\"test %d: cannot write %s: %s\", n, name, why);  // \"not a message\"\n"
       "char q = '\"'; s = \"'\" + c + \"' is not a digit\";\n"
       "puts(\"kthgen: interrupted during test %d;\"\n  \" its files were removed\\n\");\n"
-      "std::fputs(\"kthgen: \", stderr);\n",
+      "std::fputs(\"kthgen: \", stderr);\n"
+      "hint(\"kthgen: give it as ./\" + word);\n",
       pieces);
   struct Case {
     const char* text;
@@ -314,6 +292,9 @@ TEST(DocMessages, ComposedFromPiecesAndVariableParts) {
       {"kthgen: test 1 2: cannot write a: b", false},  // two variable parts in a row
       {"kthgen: test 5: cannot write x: 'word' is not a digit", true},
       {"kthgen: test 5: cannot write word: REASON", false},  // a lower-case word outside quotes
+      {"kthgen: test 5: cannot write --word: REASON", true},  // an option
+      {"kthgen: give it as ./word", true},  // the rest of a path
+      {"kthgen: give it as word", false},
   };
   for (const Case& c : cases) EXPECT_EQ(composed(c.text, pieces), c.ok) << c.text;
 }
