@@ -43,6 +43,10 @@ block=$(tr -d '\r' < README.txt | awk '
   on && seen && !/^$/ { exit }')
 [ -n "$block" ] || fail "README.txt has no cmd quick start"
 seed=$(sed -n 's/^set KTHGEN_SEED=//p' <<<"$block")
+# kthgen's options in the block (such as --shape), for the native run.
+options=$(sed -n 's/^\.\.\\kthgen\.exe \(.*\)< \.\.\\control\.txt$/\1/p' <<<"$block")
+grep -q '^\.\.\\kthgen\.exe .*< \.\.\\control\.txt$' <<<"$block" ||
+  fail "the cmd quick start does not run ..\\kthgen.exe [OPTIONS] < ..\\control.txt"
 dest=$(sed -n 's/^\.\.\\kthpack\.exe kattis \. \.\.\\//p' <<<"$block")
 [ -n "$seed" ] && [ -n "$dest" ] ||
   fail "the cmd quick start does not set KTHGEN_SEED and pack with kattis into ..\\FOLDER"
@@ -52,9 +56,12 @@ dest=$(sed -n 's/^\.\.\\kthpack\.exe kattis \. \.\.\\//p' <<<"$block")
 } | sed 's/$/\r/' > quickstart.bat
 "$wine" cmd /c quickstart.bat > "$tmp/out" 2>&1 ||
   { cat quickstart.bat "$tmp/out"; fail "the cmd quick start failed in $PWD"; }
+# The README promises a set that covers every case and catches every wrong solution.
+if tr -d '\r' < "$tmp/out" | grep '^not c'; then fail "the quick start's report has the lines above"; fi
 
 mkdir "$tmp/native" && cd "$tmp/native"
-tr -d '\r' < "$home/$top/control.txt" | KTHGEN_SEED=$seed "$native/kthgen"
+# shellcheck disable=SC2086 # the options are words
+tr -d '\r' < "$home/$top/control.txt" | KTHGEN_SEED=$seed "$native/kthgen" $options
 "$native/kthpack" kattis . ../native-pack > /dev/null
 diff -r "$tmp/native-pack" "$home/$top/$dest" ||
   fail "the quick start's packed set differs from the native one"
