@@ -263,13 +263,19 @@ string scan(Target& t, Kind kind, bool replace) {
   return why + (kind == Kind::plain ? "; remove them, or give another DEST" : "; --replace replaces them");
 }
 
-// A folder that a --replace run cut off left beside a target, or "".
+// A folder that a --replace run cut off left beside a target, or "". Cut off
+// between its two renames, the run left the target missing and both sets whole.
 string leftover(const Target& t) {
   std::error_code ec;
+  auto there = [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
+  if (!there(t.dir) && there(t.side) && there(t.aside))
+    return t.shown + " is missing: a kthpack --replace run was cut off between two renames; " + t.side_shown +
+           " holds the new set with the other files of " + t.shown + ", " + t.aside_shown +
+           " the old set: rename " + t.side_shown + " to " + t.shown + " and remove " + t.aside_shown;
   for (const string* p : {&t.side_shown, &t.aside_shown})
-    if (fs::exists(fs::symlink_status(p == &t.side_shown ? t.side : t.aside, ec)))
-      return *p + " is left from a kthpack --replace run that was cut off; it holds one of the "
-             "two sets (kthcheck tells which), perhaps with other files of " + t.shown +
+    if (there(p == &t.side_shown ? t.side : t.aside))
+      return *p + " is left from a kthpack --replace run that was cut off; it holds the old set or the "
+             "new one, perhaps in part, and perhaps other files of " + t.shown +
              ": keep what you need of it and remove it";
   return "";
 }
@@ -478,8 +484,10 @@ int tool::run(const vector<string>& args) {
   std::error_code ec;
   bool dest_existed = fs::exists(dest, ec);
   if (string why = make_dest(dest); !why.empty()) return fail(2, why);
-  if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy)
-    return fail(2, "another kthgen or kthpack is writing into " + o.dest_name);
+  if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy) {
+    interrupt::clear_paths();  // what this run made, the run that holds it now writes into
+    return status_of(2, "another kthgen or kthpack is writing into " + o.dest_name);
+  }
   fs::directory_iterator listing(dest, ec);
   if (ec) return fail(2, "cannot read folder " + o.dest_name + ": " + ec.message());
   vector<Target> targets = layout_targets(dest, o);
