@@ -153,6 +153,8 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   write("pkg/data/secret/a.in", "");
   write("pkg/data/secret/b.ans", "");
   fs::create_directories(dir / "cut/tests.kthpack-new");
+  fs::create_directories(dir / "linked/data");
+  fs::create_symlink("../../pkg/data/secret", dir / "linked/data/secret");
   write("file", "");
   fs::create_symlink("nowhere", dir / "dangling");
   fs::create_symlink("loop", dir / "loop");
@@ -188,6 +190,10 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"polygon --replace set cut",
        "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
        "new one, perhaps in part, and perhaps other files of cut/tests: keep what you need of it and remove it"},
+      {"kattis --replace set linked",
+       "linked/data/secret is a symbolic link, and --replace swaps folders, not links: make linked/data/secret a "
+       "folder of its own",
+       true},
       {"plain set set", "set lies inside the set's folder set"},
       {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
       {"plain set ./set/../set/a/b",

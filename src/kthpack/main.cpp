@@ -249,6 +249,9 @@ string scan(Target& t, Kind kind, bool replace) {
   fs::file_status s = fs::status(t.dir, ec);
   if (!fs::exists(s)) return "";
   if (!fs::is_directory(s)) return t.shown + " exists and is not a folder";
+  if (replace && fs::is_symlink(fs::symlink_status(t.dir, ec)))  // a rename would move the link, not its folder
+    return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " + t.shown +
+           " a folder of its own";
   t.existed = true;
   for (fs::directory_iterator it(t.dir, ec), end; !ec && it != end; it.increment(ec)) {
     string n = tool::name(it->path().filename());
