@@ -176,9 +176,12 @@ bool inside(const fs::path& path, const fs::path& folder) {
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
   fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   bool by_name = true;
-  for (auto i = p.begin(), j = f.begin(); by_name && j != f.end(); ++i, ++j)
-    if (j->empty()) break;  // a trailing separator
-    else if (i == p.end() || !same_name(*i, *j)) by_name = false;
+  // An empty name is a trailing separator; the loop ends before i would pass p's end.
+  for (auto i = p.begin(), j = f.begin(); j != f.end() && !j->empty(); ++i, ++j)
+    if (i == p.end() || !same_name(*i, *j)) {
+      by_name = false;
+      break;
+    }
   if (by_name) return true;
   for (fs::path up = p; !up.empty(); up = up.parent_path()) {
     if (fs::equivalent(up, folder, ec)) return true;
