@@ -1,6 +1,6 @@
 // Time of each stage and of whole runs, kthcheck's time on the largest test,
 // and the peak memory of both. Results go to standard error, since the stages
-// print their files to standard output (sent to /dev/null here).
+// write their files to standard output (sent to /dev/null here).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +18,7 @@
 #include "../src/driver/tables.h"
 #include "../src/generator/generator.h"
 #include "../src/generator/random.h"
+#include "../src/output/output.h"
 #include "../src/solver/solver.h"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,7 @@ std::pair<int, int> counts(benchmark::State& state) {
 void generate(int n, int m) {
   reset_test(n);
   generate_script(n, m);
+  output::flush();
 }
 
 void BM_Generate(benchmark::State& state) {
@@ -68,6 +70,7 @@ void BM_Answer(benchmark::State& state) {
     reset_test(n);
     state.ResumeTiming();
     answer_queries(n, m);
+    output::flush();
   }
   state.SetItemsProcessed(state.iterations() * (n + m));
 }

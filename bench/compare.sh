@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Times two builds of kthgen on the largest test (n = 214748, m = 785352,
 # KTHGEN_SEED=1), alternating old and new, and prints each one's median, the
-# ratio new / old and whether both wrote the same files. Both builds are for
-# the same platform; kthgen.exe runs under Wine, in WINEPREFIX when that is set,
-# else in a fresh prefix, with one server kept running for all runs.
+# ratio new / old and whether both wrote the same files. kthgen.exe runs under
+# Wine, in WINEPREFIX when that is set, else in a fresh prefix, with one server
+# kept running for all runs. A Linux build against kthgen.exe (either way round)
+# compares the platforms: the files then match once the Windows build's CR LF
+# line ends are read as LF.
 #   bench/compare.sh OLD NEW [RUNS]    (RUNS: 7)
 # The files go to a folder under TMPDIR: a tmpfs there (TMPDIR=/dev/shm) keeps
 # the disk's write-back out of the figures.
@@ -14,8 +16,11 @@ if [ $# -lt 2 ]; then
 fi
 old=$(realpath "$1") new=$(realpath "$2") runs=${3:-7}
 work=$(mktemp -d)
+wine=false mixed=false
+[[ "$old" == *.exe || "$new" == *.exe ]] && wine=true
+[[ "$old" == *.exe && "$new" != *.exe || "$old" != *.exe && "$new" == *.exe ]] && mixed=true
 own_prefix=false
-if [[ "$new" == *.exe && -z "${WINEPREFIX:-}" ]]; then
+if $wine && [[ -z "${WINEPREFIX:-}" ]]; then
   own_prefix=true
   export WINEPREFIX=$work/wineprefix
 fi
@@ -25,7 +30,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [[ "$new" == *.exe ]]; then
+if $wine; then
   $own_prefix && mkdir "$WINEPREFIX"
   # One server for every run, so that none pays for its start; in a prefix of
   # the caller's it goes a minute after the last run.
@@ -62,8 +67,11 @@ echo "  runs (ms):$old_times  median: $old_median ms"
 echo "new: $new"
 echo "  runs (ms):$new_times  median: $new_median ms"
 awk -v a="$new_median" -v b="$old_median" 'BEGIN {printf "new / old: %.2fx\n", a / b}'
-if cmp -s "$work/old/.11.in" "$work/new/.11.in" && cmp -s "$work/old/.11.out" "$work/new/.11.out"; then
-  echo "files: identical"
+# A file as the build wrote it, or with CR LF read as LF when the platforms differ.
+text() { if $mixed && [[ "$1" == *.exe ]]; then sed 's/\r$//' "$2"; else cat "$2"; fi; }
+same() { cmp -s <(text "$old" "$work/old/$1") <(text "$new" "$work/new/$1"); }
+if same .11.in && same .11.out; then
+  if $mixed; then echo "files: identical (CR LF read as LF)"; else echo "files: identical"; fi
 else
   echo "files: DIFFERENT" >&2
   exit 1

@@ -21,7 +21,7 @@ mkdir -p sample
 cd sample
 # Tests of an earlier sample go; nothing else in the folder is touched.
 for f in .*.in .*.out; do
-  [[ "$f" =~ ^\.[0-9]+\.(in|out)$ ]] && rm -f -- "$f"
+  [[ "$f" =~ ^\.[1-9][0-9]*\.(in|out)$ ]] && rm -f -- "$f"
 done
 seed="${KTHGEN_SEED:-2026}"
 KTHGEN_SEED="$seed" ../build/kthgen < ../examples/control.txt

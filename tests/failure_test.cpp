@@ -1,4 +1,4 @@
-// Failures to read the control stream and to close a file: strace fakes them
+// Failures to read the control stream and to write or close a file: strace fakes them
 // at a system call picked from the trace of a normal run.
 #include <cstdlib>
 #include <map>
@@ -49,6 +49,29 @@ std::vector<int> closes_of_stdout(const std::vector<std::string>& trace) {
   return picked;
 }
 
+// The numbers of the re-openings: each file put on standard output.
+std::vector<int> dups_onto_stdout(const std::vector<std::string>& trace) {
+  std::vector<int> picked;
+  for (const Call& c : calls_of(trace))
+    if (c.name == "dup2" && c.text.find(", 1)") != std::string::npos) picked.push_back(c.number);
+  return picked;
+}
+
+// The numbers of the second writes to standard output of each file that takes
+// at least three: a write with bytes of the file before and after it, not the
+// last one, which the stream's flush makes once the module's buffer is out.
+std::vector<int> middle_writes_of_stdout(const std::vector<std::string>& trace) {
+  std::vector<int> picked, writes;  // writes: the numbers of the current file's writes
+  for (const Call& c : calls_of(trace)) {
+    if (c.name == "write" && c.text.rfind("write(1,", 0) == 0) writes.push_back(c.number);
+    if (c.name == "dup" && c.text.rfind("dup(1)", 0) == 0) {
+      if (writes.size() >= 3) picked.push_back(writes[1]);
+      writes.clear();
+    }
+  }
+  return picked;
+}
+
 class Injected : public Batch {
  protected:
   void SetUp() override {
@@ -82,7 +105,7 @@ class FailedCalls : public Injected, public testing::WithParamInterface<FailedCa
 TEST_P(FailedCalls, StopTheRunAndRemoveTheTestInProgress) {
   const FailedCall& c = GetParam();
   std::vector<std::string> trace;
-  traced(c.control, "-e trace=read,dup,close", &trace);
+  traced(c.control, "-e trace=read,write,dup,dup2,close", &trace);
   std::vector<int> candidates = c.candidates(trace);
   ASSERT_GE(static_cast<int>(candidates.size()), c.nth);
   clear();
@@ -94,6 +117,7 @@ TEST_P(FailedCalls, StopTheRunAndRemoveTheTestInProgress) {
 }
 
 const char* const TWO_TESTS = "12\n1 1\n2 2\n";
+const char* const LARGE_TEST = "11\n100000 500000\n";  // files of at least three writes each
 
 const FailedCall failed_calls[] = {
     {"highest", TWO_TESTS, "read", reads_of_stdin, 1,
@@ -116,6 +140,17 @@ const FailedCall failed_calls[] = {
      "test 12: cannot write .12.out: Input/output error", 1},
     {"close_at_exit", TWO_TESTS, "close", closes_of_stdout, 5,
      "test 12: cannot write .12.out: Input/output error", 1},
+    // The file is created, then putting it on standard output fails: it goes too.
+    {"reopen_input_of_11", TWO_TESTS, "dup2", dups_onto_stdout, 1,
+     "test 11: cannot create .11.in: Input/output error", 0},
+    {"reopen_answers_of_11", TWO_TESTS, "dup2", dups_onto_stdout, 2,
+     "test 11: cannot create .11.out: Input/output error", 0},
+    {"reopen_answers_of_12", TWO_TESTS, "dup2", dups_onto_stdout, 4,
+     "test 12: cannot create .12.out: Input/output error", 1},
+    {"write_inside_input", LARGE_TEST, "write", middle_writes_of_stdout, 1,
+     "test 11: cannot write .11.in: Input/output error", 0},
+    {"write_inside_answers", LARGE_TEST, "write", middle_writes_of_stdout, 2,
+     "test 11: cannot write .11.out: Input/output error", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FailedCalls, testing::ValuesIn(failed_calls),

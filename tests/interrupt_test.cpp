@@ -1,6 +1,7 @@
 // Interrupts: the test in progress is removed, earlier tests stay complete.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,10 @@ class Interrupted : public Batch {
       dup2(fd, 2);
       close(fd);
       if (ignored) signal(ignored, SIG_IGN);
+      struct rlimit core;  // as large as allowed: a core file would show in the folder
+      getrlimit(RLIMIT_CORE, &core);
+      core.rlim_cur = core.rlim_max;
+      setrlimit(RLIMIT_CORE, &core);
       if (chdir(dir.c_str()) != 0) _exit(127);
       setenv("KTHGEN_SEED", "5", 1);
       if (traced) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // LeakSanitizer fails under ptrace
@@ -143,7 +148,9 @@ TEST_P(WhileWaitingForAPair, RemovesTheTestInProgressAndEndsByTheSignal) {
   start("13\n50 60\n");
   ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
   settle();
-  EXPECT_TRUE(signaled_by(stop(GetParam()), GetParam()));
+  int status = stop(GetParam());
+  EXPECT_TRUE(signaled_by(status, GetParam())) << status;  // a shell sees 128 + the signal
+  EXPECT_FALSE(WCOREDUMP(status));
   EXPECT_EQ(err(), DURING_12);
   EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out"}));
   Outcome r = check();
@@ -151,7 +158,8 @@ TEST_P(WhileWaitingForAPair, RemovesTheTestInProgressAndEndsByTheSignal) {
   EXPECT_EQ(r.out, ".11: ok (n = 50, m = 60)\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WhileWaitingForAPair, testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, WhileWaitingForAPair,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(Signaled, BeforeTheFirstTestRemovesNothing) {
@@ -164,15 +172,19 @@ TEST_F(Signaled, BeforeTheFirstTestRemovesNothing) {
 
 // nohup and a shell's background jobs start a program with a signal ignored.
 TEST_F(Signaled, ASignalIgnoredAtStartStaysIgnored) {
-  start("12\n5 5\n", {}, SIGHUP);
-  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
-  settle();
-  kill(pid, SIGHUP);
-  feed("6 6\n");
-  int status = stop(0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(err(), "");
-  EXPECT_EQ(check().out, ".11: ok (n = 5, m = 5)\n.12: ok (n = 6, m = 6)\n");
+  for (int signal : {SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    clear();
+    start("12\n5 5\n", {}, signal);
+    ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
+    settle();
+    kill(pid, signal);
+    feed("6 6\n");
+    int status = stop(0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(check().out, ".11: ok (n = 5, m = 5)\n.12: ok (n = 6, m = 6)\n");
+  }
 }
 
 TEST_F(Signaled, InTheMiddleOfALargeTestRemovesItsPartialFile) {
@@ -204,6 +216,22 @@ TEST_F(Signaled, KilledInTheMiddleOfALargeTestLeavesEarlierTestsComplete) {
   EXPECT_EQ(verdicts.substr(0, verdicts.find('\n') + 1), ".11: ok (n = 1000, m = 1000)\n");
   EXPECT_EQ(verdicts.find(".12: ok"), std::string::npos) << verdicts;
   EXPECT_NE(verdicts.find(".12: .12.in line "), std::string::npos) << verdicts;
+}
+
+// A second run in the folder of a run that waits for its control stream is
+// refused and touches nothing; the first one goes on.
+TEST_F(Interrupted, ASecondRunInTheSameFolderIsRefused) {
+  start("12\n5 5\n");
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
+  Outcome second = run("11\n7 7\n");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "kthgen: another kthgen or kthpack is writing into this folder\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out", ".12.in"}));
+  feed("6 6\n");
+  int status = stop(0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(check().out, ".11: ok (n = 5, m = 5)\n.12: ok (n = 6, m = 6)\n");
+  EXPECT_EQ(run("11\n7 7\n").status, 0);  // the lock ended with the first run
 }
 
 // Under strace: the program sits for seconds at a chosen system call.

@@ -26,8 +26,6 @@ std::string crlf(const std::string& s) {
   return r;
 }
 
-// What the system says when a folder is opened as a file.
-std::string folder_reason() { return foreign_runner() ? "Permission denied" : "Is a directory"; }
 
 class Kthcheck : public Batch {
  protected:
@@ -35,19 +33,20 @@ class Kthcheck : public Batch {
 };
 
 TEST_F(Kthcheck, FolderIsCheckedInTestOrder) {
-  write(".9.in", IN);
-  write(".9.out", OUT);
-  write(".10.in", IN);
+  write(".1.in", IN);
+  write(".1.out", OUT);
+  write(".2.in", IN);
   write(".11.in", IN);
   write(".11.out", "1\n");
   write(".12.out", OUT);
-  for (const char* ignored : {"x.in", ".012.in", ".1a.in", ".-3.in", ".in", ".13.in.bak"})
+  for (const char* ignored :
+       {"x.in", ".012.in", ".0.in", ".0.out", ".1a.in", ".-3.in", ".+4.in", ".in", ".13.in.bak"})
     write(ignored, "junk");
   Outcome r = kthcheck();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
-            ".9: ok (n = 2, m = 1)\n"
-            ".10: ok, no answer file (n = 2, m = 1)\n"
+            ".1: ok (n = 2, m = 1)\n"
+            ".2: ok, no answer file (n = 2, m = 1)\n"
             ".11: .11.out line 1: expected 2, found 1\n"
             ".12: .12.out has no .12.in\n");
   EXPECT_EQ(r.err, "");
@@ -77,36 +76,61 @@ TEST_F(Kthcheck, NamedFilesAndFolders) {
   }
 }
 
+// Tests 1 .. 10 are hand-made: they run from 1, apart from 11 and up.
 TEST_F(Kthcheck, GapsInTheNumbersAreFaults) {
   struct Case {
     std::vector<const char*> names;
+    int status;
     const char* out;
   } cases[] = {
-      {{".11.in", ".13.in"},
+      {{".11.in", ".13.in"}, 1,
        ".11: ok, no answer file (n = 2, m = 1)\n"
        ".12: missing (between .11 and .13)\n"
        ".13: ok, no answer file (n = 2, m = 1)\n"},
-      {{".11.in", ".11.out", ".16.out", ".17.in", ".19.in"},
+      {{".11.in", ".11.out", ".16.out", ".17.in", ".19.in"}, 1,
        ".11: ok (n = 2, m = 1)\n"
        ".12 .. .15: missing (between .11 and .16)\n"
        ".16: .16.out has no .16.in\n"
        ".17: ok, no answer file (n = 2, m = 1)\n"
        ".18: missing (between .17 and .19)\n"
        ".19: ok, no answer file (n = 2, m = 1)\n"},
-      {{".99.in", ".101.in"},
+      {{".99.in", ".101.in"}, 1,
        ".99: ok, no answer file (n = 2, m = 1)\n"
        ".100: missing (between .99 and .101)\n"
        ".101: ok, no answer file (n = 2, m = 1)\n"},
-      {{".0.in", ".99999999999999999999.in"},
-       ".0: ok, no answer file (n = 2, m = 1)\n"
-       ".1 .. .99999999999999999998: missing (between .0 and .99999999999999999999)\n"
+      {{".11.in", ".99999999999999999999.in"}, 1,
+       ".11: ok, no answer file (n = 2, m = 1)\n"
+       ".12 .. .99999999999999999998: missing (between .11 and .99999999999999999999)\n"
        ".99999999999999999999: ok, no answer file (n = 2, m = 1)\n"},
+      {{".1.in", ".2.in", ".12.in"}, 0,
+       ".1: ok, no answer file (n = 2, m = 1)\n"
+       ".2: ok, no answer file (n = 2, m = 1)\n"
+       ".12: ok, no answer file (n = 2, m = 1)\n"},
+      {{".1.in", ".2.in", ".4.in", ".11.in"}, 1,
+       ".1: ok, no answer file (n = 2, m = 1)\n"
+       ".2: ok, no answer file (n = 2, m = 1)\n"
+       ".3: missing (between .2 and .4)\n"
+       ".4: ok, no answer file (n = 2, m = 1)\n"
+       ".11: ok, no answer file (n = 2, m = 1)\n"},
+      {{".2.in", ".11.in"}, 1,
+       ".1: missing (before .2)\n"
+       ".2: ok, no answer file (n = 2, m = 1)\n"
+       ".11: ok, no answer file (n = 2, m = 1)\n"},
+      {{".3.out", ".10.in", ".12.in", ".14.in"}, 1,
+       ".1 .. .2: missing (before .3)\n"
+       ".3: .3.out has no .3.in\n"
+       ".4 .. .9: missing (between .3 and .10)\n"
+       ".10: ok, no answer file (n = 2, m = 1)\n"
+       ".12: ok, no answer file (n = 2, m = 1)\n"
+       ".13: missing (between .12 and .14)\n"
+       ".14: ok, no answer file (n = 2, m = 1)\n"},
+      {{".5.in"}, 1, ".1 .. .4: missing (before .5)\n.5: ok, no answer file (n = 2, m = 1)\n"},
   };
   for (const Case& c : cases) {
     clear();
     for (const char* name : c.names) write(name, std::string(name).back() == 't' ? OUT : IN);
     Outcome r = kthcheck();
-    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_EQ(r.status, c.status) << c.out;
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, "");
   }
@@ -116,28 +140,16 @@ TEST_F(Kthcheck, UsageAndReadErrorsExitWithTwo) {
   write(".11.in", IN);
   write(".11.out", OUT);
   fs::create_directory(dir / "empty");
-  fs::create_directory(dir / "answers");
-  write("answers/.11.in", IN);
-  fs::create_directory(dir / "answers" / ".11.out");
-  write("answers/.12.in", IN);
-  fs::create_directory(dir / ".12.in");
-  std::string folder = folder_reason();
   struct Case {
     const char* args;
     std::string out, err;
   } cases[] = {
-      {"a b c", "", "kthcheck: usage: kthcheck [--report] [FOLDER] | kthcheck FILE.in [FILE.out]\n"},
       {"--report .11.in", "", "kthcheck: --report checks a folder, and .11.in is not one\n"},
-      {"empty", "", "kthcheck: no test in folder empty\n"},
+      {"--report missing", "", "kthcheck: cannot read folder missing: No such file or directory\n"},
       {"missing.in", "missing: cannot read missing.in: No such file or directory\n",
        "kthcheck: cannot read missing.in: No such file or directory\n"},
       {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n",
        "kthcheck: cannot read missing.out: No such file or directory\n"},
-      {"", ".11: ok (n = 2, m = 1)\n.12: cannot read .12.in: " + folder + "\n",
-       "kthcheck: cannot read .12.in: " + folder + "\n"},
-      {"answers",
-       ".11: cannot read .11.out: " + folder + "\n.12: ok, no answer file (n = 2, m = 1)\n",
-       "kthcheck: cannot read .11.out: " + folder + "\n"},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -145,6 +157,158 @@ TEST_F(Kthcheck, UsageAndReadErrorsExitWithTwo) {
     EXPECT_EQ(r.out, c.out) << c.args;
     EXPECT_EQ(r.err, c.err) << c.args;
   }
+}
+
+TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
+  write(".11.in", IN);
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  const std::string usage = kthcheck("--help").out;
+  struct Case {
+    const char* args;
+    const char* what;
+  } cases[] = {
+      {"--foo", "unknown option --foo"},
+      {"a -x", "unknown option -x"},
+      {"- .11.in", "unknown option -"},
+      {"a b c", "expected a folder, or FILE.in and FILE.out, found 3 names"},
+      {"a b", "a is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]"},
+      {".11.in b", "b is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]"},
+      {"--report a b", "--report takes one folder, found 2 names"},
+      {"--answers", "--answers takes one input file, found 0 names"},
+      {"--answers .11.in .11.out", "--answers takes one input file, found 2 names"},
+      {"--answers --report .11.in", "--answers and --report do not go together"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = kthcheck(c.args);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out, "") << c.args;
+    EXPECT_EQ(r.err, std::string("kthcheck: ") + c.what + "\n" + usage) << c.args;
+  }
+}
+
+TEST_F(Kthcheck, AnswersOfAnInputFile) {
+  ASSERT_EQ(run("11\n40 60\n").status, 0);
+  Outcome r = kthcheck("--answers .11.in");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, file(".11.out"));
+  EXPECT_EQ(r.err, "");
+  write(".1.in", WIDE);
+  r = kthcheck("--answers .1.in");
+  EXPECT_EQ(r.out, WIDE_OUT);
+  write("bad.in", "2 1\n1 2 9557\n2 3\n1 1 2866\n");
+  write("bom.in", std::string("\xef\xbb\xbf") + IN);
+  write("utf16.in", std::string("\xff\xfe" "2\0 \0" "1\0\r\0\n\0", 12));
+  struct Case {
+    const char* file;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"bad.in", 1, "kthcheck: bad.in line 3: expected k in 1 .. 1, found 3\n"},
+      {"bom.in", 1, "kthcheck: bom.in starts with a UTF-8 byte-order mark\n"},
+      {"utf16.in", 1, "kthcheck: utf16.in is UTF-16 text\n"},
+      {"missing.in", 2, "kthcheck: cannot read missing.in: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    r = kthcheck(std::string("--answers ") + c.file);
+    EXPECT_EQ(r.status, c.status) << c.file;
+    EXPECT_EQ(r.out, "") << c.file;
+    EXPECT_EQ(r.err, c.err) << c.file;
+  }
+}
+
+// Kattis's and plain layouts as kthpack writes them, a sample beside them, and
+// Polygon's tests folder, each checked as the package or as the folder of tests.
+TEST_F(Kthcheck, PackedLayoutsAreChecked) {
+  fs::create_directory(dir / "set");
+  write("set/.1.in", WIDE);
+  write("set/.1.out", WIDE_OUT);
+  write("set/.11.in", IN);
+  write("set/.11.out", OUT);
+  write("set/.12.in", EMPTY);
+  write("set/.12.out", "");
+  ASSERT_EQ(tool("kthpack", "kattis set pk").status, 0);
+  ASSERT_EQ(tool("kthpack", "plain set pl").status, 0);
+  fs::create_directories(dir / "pk" / "data" / "sample");
+  write("pk/data/sample/1.in", IN);
+  write("pk/data/sample/1.ans", "1\n");
+  fs::create_directories(dir / "pg" / "tests");
+  write("pg/tests/01", WIDE);
+  write("pg/tests/01.a", WIDE_OUT);
+  write("pg/tests/02", IN);
+  write("pg/tests/02.a", "1\n");
+  write("pg/tests/04.a", OUT);
+  fs::create_directory(dir / "late");
+  write("late/02", IN);
+  write("late/02.a", OUT);
+  const char* const SECRET =
+      "01: ok (n = 2, m = 3)\n"
+      "11: ok (n = 2, m = 1)\n"
+      "12: ok (n = 0, m = 0)\n";
+  struct Case {
+    std::string args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"pk", 1,
+       "data/sample/1: data/sample/1.ans line 1: expected 2, found 1\n"
+       "data/secret/01: ok (n = 2, m = 3)\n"
+       "data/secret/11: ok (n = 2, m = 1)\n"
+       "data/secret/12: ok (n = 0, m = 0)\n"},
+      {"pk/data/secret", 0, SECRET},
+      {"pl", 0, SECRET},
+      {"pg", 1,
+       "tests/01: ok (n = 2, m = 3)\n"
+       "tests/02: tests/02.a line 1: expected 2, found 1\n"
+       "tests/03: missing (between tests/02 and tests/04)\n"
+       "tests/04: tests/04.a has no tests/04\n"},
+      {"pg/tests", 1,
+       "01: ok (n = 2, m = 3)\n"
+       "02: 02.a line 1: expected 2, found 1\n"
+       "03: missing (between 02 and 04)\n"
+       "04: 04.a has no 04\n"},
+      {"late", 1, "01: missing (before 02)\n02: ok (n = 2, m = 1)\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = kthcheck(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.out, c.out) << c.args;
+    EXPECT_EQ(r.err, "") << c.args;
+  }
+  Outcome r = kthcheck("--report pk/data/secret");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find("covered: n = 1")), std::string(SECRET) + "covered: n = 0 (12)\nnot ");
+}
+
+TEST_F(Kthcheck, MixedOrNoLayoutIsNamed) {
+  for (const char* folder : {"m1", "m2/data/secret", "m2/tests", "m3", "e1", "e2/data/secret",
+                             "e3/data/sample", "e3/tests"})
+    fs::create_directories(dir / folder);
+  for (const char* name : {"m1/.11.in", "m1/11.out", "m2/data/secret/1.in", "m2/data/secret/1.ans",
+                           "m2/tests/01", "m3/5.in", "m3/5.ans", "m3/5.out"})
+    write(name, IN);
+  write("e2/problem.yaml", "name: kth\n");
+  write("e3/tests/notes.txt", "");
+  struct Case {
+    const char* folder;
+    const char* err;
+  } cases[] = {
+      {"m1", "folder m1 mixes layouts: .11.in (kthgen), 11.out (plain)"},
+      {"m2", "folder m2 mixes layouts: data/secret/1.ans (Kattis), tests/01 (Polygon)"},
+      {"m3", "folder m3 mixes layouts: 5.ans (Kattis), 5.out (plain)"},
+      {"e1",
+       "no test in folder e1: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
+       "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
+      {"e2", "no test in folder e2: data/secret holds no NN.in or NN.ans"},
+      {"e3", "no test in folder e3: data/sample holds no NN.in or NN.ans; tests holds no NN or NN.a"},
+  };
+  for (const Case& c : cases)
+    for (const char* report : {"", "--report "}) {
+      Outcome r = kthcheck(report + std::string(c.folder));
+      EXPECT_EQ(r.status, 2) << c.folder;
+      EXPECT_EQ(r.out, "") << c.folder;
+      EXPECT_EQ(r.err, std::string("kthcheck: ") + c.err + "\n") << c.folder;
+    }
 }
 
 TEST_F(Kthcheck, BareCrLineEndsAreNamed) {

@@ -128,7 +128,9 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"kattis set ''", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},
       {"plain missing out", "cannot read folder missing: No such file or directory"},
-      {"plain empty out", "no test in folder empty"},
+      {"plain empty out",
+       "no test in folder empty: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
+       "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
       {"plain set file", "file exists and is not a folder"},
       {"plain set full", "full is not empty"},
       {"plain set set", "set is not empty"},
@@ -185,10 +187,9 @@ TEST_F(Kthpack, AFailingSetGetsItsVerdictsAndNothingIsWritten) {
   write(".11.in", IN);
   fs::create_directory(dir / ".11.out");
   r = kthpack("kattis . ../pack");
-  std::string reason = foreign_runner() ? "Permission denied" : "Is a directory";
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, ".11: cannot read .11.out: " + reason + "\n");
-  EXPECT_EQ(r.err, "kthpack: cannot read .11.out: " + reason + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ".11: .11.out is not a regular file\n");
+  EXPECT_EQ(r.err, "");
   EXPECT_FALSE(fs::exists(root / "pack"));
 }
 

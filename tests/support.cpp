@@ -6,12 +6,14 @@
 
 #include "../src/driver/tables.h"
 #include "../src/generator/generator.h"
+#include "../src/output/output.h"
 #include "../src/solver/solver.h"
 
 std::string capture_stdout(const std::function<void()>& body) {
   std::fflush(stdout);
   testing::internal::CaptureStdout();
   body();
+  output::flush();
   std::fflush(stdout);
   return testing::internal::GetCapturedStdout();
 }

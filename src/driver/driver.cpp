@@ -7,19 +7,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "../generator/generator.h"
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
+#include "../lock/lock.h"
+#include "../output/output.h"
 #include "../solver/solver.h"
-#include "crt.h"
 #include "reader.h"
 #include "tables.h"
 
@@ -37,6 +43,7 @@ void close_stdout() {
 // An interrupt from here on waits, and the process ends with it pending.
 int fail(const char* format, ...) {
   interrupt::block();
+  output::discard();  // nothing of the failed file may reach another
   close_stdout();
   interrupt::remove_paths();
   std::va_list args;
@@ -50,30 +57,94 @@ int fail(const char* format, ...) {
 
 const char* reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
-// The files' stream buffer, set again after every re-opening (glibc ignores a
+// The files' stream buffer, set once before the first file (glibc ignores a
 // size given without a buffer). Static, so it outlives every stream.
 char out_buffer[1 << 20];
+bool buffered;  // whether standard output has out_buffer yet
 
-// Re-opens standard output onto name; an interrupt sees the file from its creation on.
-bool open_output(const char* name) {
-  interrupt::block();
-  errno = 0;
-  bool opened = std::freopen(name, "w", stdout) != nullptr;
-  if (opened) {
-    std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);  // without it only slower
-    interrupt::add_path(name);  // the names are short: they always fit
+enum class Opened { ok, failed, not_regular, no_memory };
+
+// Opens name for writing into fd. A new file is created exclusively and
+// registered just before, so that the clean-up knows it whatever happens after;
+// an existing one is opened without creating it (a FIFO cannot block the open:
+// it is refused, as is a socket), truncated, and only then registered.
+Opened open_file(const char* name, int& fd) {
+  if (!interrupt::add_path(name)) return Opened::no_memory;
+#ifdef _WIN32
+  fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+#else
+  fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+  if (fd >= 0) return Opened::ok;
+  int error = errno;
+  interrupt::drop_last_path();
+  if ((errno = error) != EEXIST) return Opened::failed;
+#ifdef _WIN32
+  fd = _open(name, _O_WRONLY | _O_TRUNC | _O_TEXT);
+#else
+  fd = open(name, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  bool odd = fd >= 0 ? fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
+                     : errno == ENXIO && stat(name, &st) == 0 && !S_ISREG(st.st_mode);
+  if (odd) {
+    if (fd >= 0) close(fd);
+    return Opened::not_regular;
   }
-  stdout_open = opened;
-  interrupt::unblock();
-  return opened;
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
+  if (fd < 0) return Opened::failed;
+  if (interrupt::add_path(name)) return Opened::ok;
+#ifdef _WIN32
+  _close(fd);
+  _unlink(name);  // truncated by this run, so it goes
+#else
+  close(fd);
+  unlink(name);
+#endif
+  return Opened::no_memory;
 }
 
-// True when the file on standard output is complete: flushed, and a close
-// reported no error. The close inside freopen drops any error, but closing a
-// duplicate of the descriptor makes a network file system write back now and
-// report a deferred write error. On Windows _close reports little of the kind.
+// Puts fd on standard output in place of the file there (text mode stays fd's).
+bool attach(int fd) {
+  std::fflush(stdout);
+  if (fd == 1) return true;  // standard output was closed, and the file took its place
+#ifdef _WIN32
+  bool ok = _dup2(fd, 1) == 0;
+  int error = errno;
+  _close(fd);
+#else
+  bool ok = dup2(fd, 1) >= 0;
+  int error = errno;
+  close(fd);
+#endif
+  errno = error;
+  if (ok && !buffered) std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);  // else slower
+  buffered = buffered || ok;
+  return ok;
+}
+
+// Makes name the file on standard output; 0, or the failure's status once reported.
+int open_output(int test_no, const char* name) {
+  interrupt::block();
+  errno = 0;
+  int fd = -1;
+  Opened how = open_file(name, fd);
+  bool attached = how == Opened::ok && attach(fd);  // if not, the name stays registered
+  interrupt::unblock();
+  if (how == Opened::no_memory) return fail("test %d: out of memory", test_no);
+  if (how == Opened::not_regular)
+    return fail("test %d: %s exists and is not a regular file", test_no, name);
+  if (!attached) return fail("test %d: cannot create %s: %s", test_no, name, reason());
+  return 0;
+}
+
+// True when the file on standard output is complete: the output module's
+// buffer handed over, the stream flushed, and a close reported no error. The
+// close inside the next dup2 would drop any error, but closing a duplicate of the
+// descriptor makes a network file system write back now and report a deferred
+// write error. On Windows _close reports little of the kind.
 bool closed_cleanly() {
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
+  if (!output::flush() || std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
 #ifdef _WIN32
   int copy = _dup(_fileno(stdout));
   return copy >= 0 && _close(copy) == 0;
@@ -172,27 +243,36 @@ int check_counts(int test_no, int n, int m) {
 }
 
 // One test: its input file, then its answer file. n and m carry over between tests.
-int run_test(int test_no, int& n, int& m) {
+int write_test(int test_no, int& n, int& m) {
   std::snprintf(infile, sizeof infile, ".%d.in", test_no);
   interrupt::block();
   set_message("kthgen: interrupted during test %d; its files were removed", test_no);
-  bool created = open_output(infile);
+  int status = open_output(test_no, infile);
   interrupt::unblock();
-  if (!created) return fail("test %d: cannot create %s: %s", test_no, infile, reason());
-  int status = 0;
+  if (status) return status;
   if (read_count(test_no, "n", n, n_from, status)) read_count(test_no, "m", m, m_from, status);
   if (status || (status = check_counts(test_no, n, m))) return status;
-  crt::printf("%d %d\n", n, m);
+  output::put(n, ' ');
+  output::put(m, '\n');
   reset_test(n);
   generate_script(n, m);
   compress_ranks(n);
   if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, infile, reason());
   std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
-  if (!open_output(outfile)) return fail("test %d: cannot create %s: %s", test_no, outfile, reason());
+  if ((status = open_output(test_no, outfile))) return status;
   answer_queries(n, m);
   interrupt::block();  // until finish_test: the test is whole once this check has passed
   if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, outfile, reason());
   return 0;
+}
+
+// Out of memory ends the run as a write failure does; the way out allocates nothing.
+int run_test(int test_no, int& n, int& m) {
+  try {
+    return write_test(test_no, n, m);
+  } catch (const std::bad_alloc&) {
+    return fail("test %d: out of memory", test_no);
+  }
 }
 
 }  // namespace
@@ -205,13 +285,15 @@ void finish_test(int test_no) {
   interrupt::unblock();
 }
 
-int run_batch() {
-  interrupt::install(close_stdout);
-  interrupt::set_message("kthgen: interrupted before test 11");
+namespace {
+
+int batch() {
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
   if (std::string why = seed_text ? parse_seed(seed_text, seed) : ""; !why.empty())
     return fail("KTHGEN_SEED is \"%s\": %s", printable(seed_text).c_str(), why.c_str());
+  if (folder_lock::take(".") == folder_lock::State::busy)
+    return fail("another kthgen or kthpack is writing into this folder");
   ReadResult r = read_control(true);
   if (r.status == ReadStatus::utf16)
     return fail("the control stream is UTF-16 text (as PowerShell's > writes it); save it as ASCII"
@@ -236,4 +318,17 @@ int run_batch() {
   }
   interrupt::settle();  // an interrupt held back until now ends the run here
   return 0;
+}
+
+}  // namespace
+
+int run_batch() {
+  interrupt::set_message("kthgen: interrupted before test 11");
+  interrupt::install(close_stdout);
+  interrupt::ignore_write_signals();
+  try {
+    return batch();
+  } catch (const std::bad_alloc&) {
+    return fail("out of memory before test 11");
+  }
 }

@@ -1,9 +1,7 @@
 #include "generator.h"
 
-#include <cstdio>
-
-#include "../driver/crt.h"
 #include "../driver/tables.h"
+#include "../output/output.h"
 #include "random.h"
 
 // Kind of operation i: a coin flip, corrected so that the script opens with an
@@ -26,10 +24,10 @@ void generate_script(int n, int m) {
   for (int i = 0; i < n + m; i++) {
     Op& op = A[i];
     op.kind = choose_kind(n, m);
-    crt::printf("%d ", op.kind);
+    output::put(op.kind, ' ');
     if (op.kind == 2) {
       op.arg1 = draw() % inserted + 1;
-      crt::printf("%d\n", op.arg1);
+      output::put(op.arg1, '\n');
       continue;
     }
     int p = draw() % ids_left + 1;  // swap-with-last: the drawn entry gives way to the top
@@ -38,7 +36,8 @@ void generate_script(int n, int m) {
     int q = draw() % values_left + 1;
     op.arg2 = E[q];
     E[q] = E[values_left--];
-    crt::printf("%d %d\n", op.arg1, op.arg2);
+    output::put(op.arg1, ' ');
+    output::put(op.arg2, '\n');
     V.emplace_back(op.arg2, i);
   }
 }

@@ -13,6 +13,7 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #endif
 
@@ -74,7 +75,7 @@ BOOL WINAPI on_console_event(DWORD event) {
 }
 #else
 const char* const LINE_END = "\n";
-const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU};
 sigset_t caught;  // the signals that this run handles
 sigset_t saved;   // the mask before the outermost block()
 int depth;
@@ -88,6 +89,10 @@ void on_signal(int signal) {
   sigprocmask(SIG_UNBLOCK, &caught, nullptr);
   remove_all();
   if (write(STDERR_FILENO, message, message_length) < 0) {
+  }
+  if (signal == SIGQUIT || signal == SIGXCPU) {  // no core file in the set's folder
+    struct rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
   }
   raise(signal);
 }
@@ -120,6 +125,8 @@ void settle() {
   if (installed && WaitForSingleObject(interrupted, 0) == WAIT_OBJECT_0) Sleep(INFINITE);
 }
 
+void ignore_write_signals() {}
+
 void wait_begins() { unblock(); }
 
 // A console read that Ctrl-C breaks off may return before the handler has begun.
@@ -143,6 +150,11 @@ void install(void (*close_output)()) {
   action.sa_mask = caught;
   for (int s : SIGNALS)
     if (sigismember(&caught, s)) sigaction(s, &action, nullptr);
+}
+
+void ignore_write_signals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void block() {
@@ -181,6 +193,16 @@ bool add_path(const char* path, bool folder) {
   }
   unblock();
   return added;
+}
+
+void drop_last_path() {
+  block();
+  if (!paths.empty()) {
+    path_count = static_cast<std::sig_atomic_t>(paths.size() - 1);
+    paths.pop_back();
+    folders.pop_back();
+  }
+  unblock();
 }
 
 void clear_paths() {

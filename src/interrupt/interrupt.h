@@ -1,22 +1,32 @@
 #pragma once
 
-// Clean-up on an interrupt: SIGINT, SIGTERM and SIGHUP on Linux (a signal
-// ignored at start stays ignored); Ctrl-C, Ctrl-Break and a closed console
-// window on Windows. The handler removes the registered paths, last first,
-// writes the prepared message on standard error and ends the program as the
-// interrupt would (re-raised signal; exit status 0xC000013A on Windows).
+// Clean-up on an interrupt: SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGXCPU on
+// Linux (a signal ignored at start stays ignored; the last two leave no core
+// file); Ctrl-C, Ctrl-Break and a closed console window on Windows. The
+// handler removes the registered paths, last first, writes the prepared
+// message on standard error and ends the program as the interrupt would
+// (re-raised signal; exit status 0xC000013A on Windows).
 // A second interrupt during the clean-up ends the program at once.
 //
-//   install(close_output)  once, at start; close_output (may be null; called
-//                          on Windows only) closes the file that the program
-//                          writes, which Windows cannot remove while it is open
+//   ignore_write_signals() SIGPIPE and SIGXFSZ ignored, so that a write to a
+//                          closed pipe or past the file size limit fails
+//                          (EPIPE, EFBIG) instead of ending the program
+//                          (Linux only)
+//   install(close_output)  once, first thing, with the message set before it;
+//                          close_output (may be null; called on Windows only)
+//                          closes the file that the program writes, which
+//                          Windows cannot remove while it is open
 //   block() / unblock()    a section that no interrupt splits (they nest):
 //                          wrap each file creation with its add_path(), and
 //                          an error path (block() and never unblock: its
 //                          message and exit status then stand)
-//   add_path(path, folder) registers a file (or a folder, for rmdir) just
-//                          created, by its name (UTF-8 on Windows), as many
-//                          as a program makes; false if memory runs out
+//   add_path(path, folder) registers a file (or a folder, for rmdir) this run
+//                          creates, just before the call that creates it (or
+//                          once an existing file is truncated), by its name
+//                          (UTF-8 on Windows), as many as a program makes;
+//                          false if memory runs out
+//   drop_last_path()       unregisters the last path: it was registered just
+//                          before a creation that then did not happen
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
 //   set_message(text)      the line to write (without line end), copied
@@ -34,10 +44,12 @@
 //                          remove its paths (between two files).
 namespace interrupt {
 
+void ignore_write_signals();
 void install(void (*close_output)());
 void block();
 void unblock();
 bool add_path(const char* path, bool folder = false);
+void drop_last_path();
 void clear_paths();
 void remove_paths();
 void set_message(const char* text);

@@ -1,5 +1,6 @@
 #include "check.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -125,6 +126,7 @@ string check_operation(const std::vector<long long>& f, int line, const Script& 
     if (seen.inserted == s.n)
       return "expected a query after n = " + std::to_string(s.n) + " insertions, found an insertion";
     if (!in(f[1], 1, s.n)) return "expected an id in " + range(1, s.n) + ", found " + std::to_string(f[1]);
+    if (seen.id_line.empty()) seen.id_line.assign(s.n + 1, 0);  // at the first insertion
     if (int other = seen.id_line[f[1]])
       return "expected an id not used before, found " + std::to_string(f[1]) + " (also on line " +
              std::to_string(other) + ")";
@@ -149,9 +151,41 @@ string check_operation(const std::vector<long long>& f, int line, const Script& 
   return "";
 }
 
+long long digits(long long x) { return x < 10 ? 1 : 1 + digits(x / 10); }
+
+// A file in another encoding, told by its first bytes: a byte-order mark, or
+// UTF-16 text without one (a zero byte beside an ASCII character); else "".
+string encoding_fault(const string& bytes, const string& name) {
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return name + " starts with a UTF-8 byte-order mark";
+  if (bytes.size() < 2) return "";
+  unsigned char a = bytes[0], b = bytes[1];
+  auto ascii = [](unsigned char c) { return c >= '\t' && c < 127; };
+  bool utf16 = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (a == 0 && ascii(b)) ||
+               (b == 0 && ascii(a));
+  return utf16 ? name + " is UTF-16 text" : "";
+}
+
 }  // namespace
 
+long long input_size_limit(int n, int m) {
+  long long insertion = 5 + digits(n) + digits(VALUE_FACTOR * n);  // "1 ID VALUE\r\n"
+  long long query = 4 + digits(n);                                  // "2 K\r\n"
+  return digits(n) + 1 + digits(m) + 2 + n * insertion + m * query;
+}
+
+long long answers_size_limit(int n, int m) { return m * (digits(n) + 2); }
+
+bool first_line_counts(const string& bytes, Script& script) {
+  string name, fault;  // Lines keeps a reference to its name
+  Lines lines(bytes, name);
+  string_view line;
+  std::vector<long long> f;
+  return !lines.at_end() && lines.next(line, fault) && numbers(line, f, fault) &&
+         check_counts(f, script).empty();
+}
+
 string check_input(const string& bytes, const string& name, Script& script) {
+  if (string fault = encoding_fault(bytes, name); !fault.empty()) return fault;
   Lines lines(bytes, name);
   string_view line;
   string fault;
@@ -160,18 +194,22 @@ string check_input(const string& bytes, const string& name, Script& script) {
   if (!lines.next(line, fault)) return fault;
   if (!numbers(line, f, fault) || !(fault = check_counts(f, script)).empty())
     return lines.here(fault);
+  // The tables grow with the lines there are, not with the counts that line 1 claims.
   Seen seen;
-  seen.id_line.assign(script.n + 1, 0);
-  seen.values.reserve(script.n);
-  script.ops.assign(script.n + script.m, RefOp{});
-  for (RefOp& op : script.ops) {
+  long long lines_left = static_cast<long long>(bytes.size()) / 4;  // "2 1\n" is the shortest
+  seen.values.reserve(std::min<long long>(script.n, lines_left));
+  script.ops.clear();
+  script.ops.reserve(std::min<long long>(script.n + script.m, lines_left));
+  for (int i = 0; i < script.n + script.m; i++) {
     if (lines.at_end())
       return lines.after("expected " + std::to_string(1 + script.n + script.m) +
                          " lines (1 + n + m), found end of file");
     if (!lines.next(line, fault)) return fault;
+    RefOp op{};
     if (!numbers(line, f, fault) ||
         !(fault = check_operation(f, lines.number(), script, seen, op)).empty())
       return lines.here(fault);
+    script.ops.push_back(op);
   }
   if (!lines.at_end())
     return lines.after("expected end of file after " + std::to_string(lines.number()) +
@@ -180,6 +218,7 @@ string check_input(const string& bytes, const string& name, Script& script) {
 }
 
 string check_answers(const string& bytes, const string& name, const Script& script) {
+  if (string fault = encoding_fault(bytes, name); !fault.empty()) return fault;
   std::vector<int> expected = reference_answers(script.ops);
   Lines lines(bytes, name);
   string_view line;

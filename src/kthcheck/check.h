@@ -14,6 +14,14 @@ struct Script {
   std::vector<RefOp> ops;
 };
 
+// The most bytes that a valid input file with these counts, and its answer
+// file, can hold (CR LF line ends and the longest numbers).
+long long input_size_limit(int n, int m);
+long long answers_size_limit(int n, int m);
+
+// Whether bytes begin with a whole first line that is a valid "n m"; sets the counts.
+bool first_line_counts(const std::string& bytes, Script& script);
+
 // Checks an input file's bytes; name is the file as the verdict names it.
 // Returns "" when it is well-formed, else its first fault: "NAME line L: ...".
 std::string check_input(const std::string& bytes, const std::string& name, Script& script);

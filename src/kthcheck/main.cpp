@@ -1,4 +1,6 @@
 // kthcheck: validates kthgen's test sets, input files and answers alike.
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "../tool/tool.h"
@@ -14,9 +16,15 @@ const char* const USAGE =
     "       kthcheck FILE.in [FILE.out]  check one test, only the files named\n"
     "       kthcheck --report [FOLDER]   check, then list the edge cases that the tests cover\n"
     "                                    and the input files that repeat an earlier one\n"
+    "       kthcheck --answers FILE.in   check an input file, then write its answers on\n"
+    "                                    standard output (kthcheck --answers .1.in > .1.out)\n"
     "       kthcheck --help | --version\n"
+    "FOLDER holds kthgen's .N.in and .N.out (tests 1 to 10 are hand-made and run from 1),\n"
+    "or a packed set: data/sample and data/secret (Kattis), tests (Polygon), NN.in and\n"
+    "NN.out (plain), or one of those folders.\n"
     "Prints one verdict line per test. Exit status: 0 when every test passes, 1 when any\n"
-    "fails, 2 for a usage error or a file or folder that cannot be read.\n"
+    "fails, 2 for a usage error, a file or folder that cannot be read, or a folder\n"
+    "without tests of exactly one layout.\n"
     "A file named like an option is given as ./--report, ./-h.\n";
 
 int status = 0;  // 0 all passed, 1 a test failed, 2 a usage or read error
@@ -24,6 +32,12 @@ int status = 0;  // 0 all passed, 1 a test failed, 2 a usage or read error
 void error(const std::string& what) {
   tool::complain(what);
   status = 2;
+}
+
+int usage_error(const std::string& what) {
+  error(what);
+  tool::print(stderr, USAGE);
+  return status;
 }
 
 // The one entry of a file named alone, with its answer file when one is named.
@@ -38,25 +52,48 @@ Entry named_test(const std::vector<std::string>& words) {
   return e;
 }
 
+// kthcheck --answers: the answers of a passing input file on standard output.
+int write_answers(const std::string& name) {
+  Judgement j = judge(named_test({name}), false);
+  if (j.result != Result::passed) return tool::complain(j.verdict), j.result == Result::unreadable ? 2 : 1;
+  std::string text;
+  for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + '\n';
+  tool::print(stdout, text);
+  if (std::fflush(stdout) != 0) error(std::string("cannot write the answers: ") + std::strerror(errno));
+  return status;
+}
+
 }  // namespace
 
 int tool::run(const std::vector<std::string>& args) {
   tool::program = "kthcheck";
   if (tool::standard_option(args, USAGE)) return 0;
-  bool report = false;
+  bool report = false, answers = false;
   std::vector<std::string> words;
   for (const std::string& arg : args)
     if (arg == "--report") report = true;
+    else if (arg == "--answers") answers = true;
+    else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
     else words.push_back(arg);
-  if (words.size() > 2)
-    return error("usage: kthcheck [--report] [FOLDER] | kthcheck FILE.in [FILE.out]"), status;
+  std::size_t count = words.size();
+  if (answers && report) return usage_error("--answers and --report do not go together");
+  if (answers && count != 1)
+    return usage_error("--answers takes one input file, found " + std::to_string(count) + " names");
+  if (answers) return write_answers(words[0]);
+  if (count > 2)
+    return usage_error("expected a folder, or FILE.in and FILE.out, found " + std::to_string(count) +
+                       " names");
+  if (report && count > 1) return usage_error("--report takes one folder, found 2 names");
   if (words.empty()) words.push_back(".");
-  const std::string& first = words[0];
-  std::vector<Entry> entries;
   std::error_code ec;
-  if (words.size() == 1 && fs::is_directory(tool::path(first), ec)) {
-    if (std::string why = list_folder(tool::path(first), entries); !why.empty())
-      return error(why), status;
+  for (const std::string& word : words)
+    if (count == 2 && fs::is_directory(tool::path(word), ec))
+      return usage_error(word + " is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]");
+  const std::string& first = words[0];
+  fs::path path = tool::path(first);
+  std::vector<Entry> entries;
+  if (fs::is_directory(path, ec) || (report && !fs::exists(path, ec))) {
+    if (std::string why = list_folder(path, entries); !why.empty()) return error(why), status;
   } else if (report) {
     return error("--report checks a folder, and " + first + " is not one"), status;
   } else {

@@ -183,6 +183,7 @@ int pack(const std::vector<Entry>& entries, const Layout& layout, bool crlf, std
 
 int tool::run(const std::vector<string>& args) {
   tool::program = "kthpack";
+  interrupt::ignore_write_signals();
   if (tool::standard_option(args, USAGE)) return 0;
   bool crlf = false;
   std::vector<string> words;

@@ -1,10 +1,8 @@
 #include "solver.h"
 
 #include <algorithm>
-#include <cstdio>
-
-#include "../driver/crt.h"
 #include "../driver/tables.h"
+#include "../output/output.h"
 
 void compress_ranks(int n) {
   std::sort(V.begin(), V.end());
@@ -47,7 +45,7 @@ void answer_queries(int n, int m) {
     if (A[i].kind == 1) {
       g(A[i].arg2);
     } else if (int p = kth(n, A[i].arg1)) {
-      crt::printf("%d\n", C[p]);
+      output::put(C[p], '\n');
     }
   }
 }

@@ -8,5 +8,5 @@ void compress_ranks(int n);
 void g(int x);  // records one element of rank x in the rank tree
 int f(int x);   // number of recorded ranks at most x
 
-// Replays A and prints, for every query, the id of its k-th largest element.
+// Replays A and puts out, for every query, the id of its k-th largest element.
 void answer_queries(int n, int m);
