@@ -198,8 +198,7 @@ TEST_F(KthgenArgs, RefusalsNameTheArgument) {
       {"--shape 11=top", "5", "--shape 11=top: test 11 is above the highest test number, 5"},
       {"-x", "20 1 1", "unknown option \"-x\" (kthgen --help lists them; a file named like an"
        " option is given as ./-x)"},
-      {"--shape=12=top", "20 1 1", "unknown option \"--shape=12=top\" (kthgen --help lists them; a"
-       " file named like an option is given as ./--shape=12=top)"},
+      {"--shape=12=top", "20 1 1", "unknown option \"--shape=12=top\": give it as --shape 12=top"},
       {"-", "20 1 1", "unknown option \"-\" (kthgen --help lists them; a file named like an option"
        " is given as ./-)"},
       {"--HELP", "20 1 1", "unknown option \"--HELP\" (kthgen --help lists them; a file named like"

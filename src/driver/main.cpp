@@ -194,6 +194,8 @@ int start(const std::vector<std::string>& words) {
           return refuse("--shape " + s.arg + ": test " + std::to_string(t) + " is named twice (also by"
                         " --shape " + other.arg + ")");
       shaped.push_back(s);
+    } else if (word.rfind("--shape=", 0) == 0) {
+      return refuse("unknown option \"" + word + "\": give it as --shape " + word.substr(8));
     } else if (!word.empty() && word[0] == '-') {
       return refuse("unknown option \"" + word + "\" (kthgen --help lists them; a file named like an"
                     " option is given as ./" + word + ")");
