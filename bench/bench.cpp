@@ -1,6 +1,7 @@
-// Time of each stage and of whole runs, kthcheck's time on the largest test,
-// and the peak memory of both. Results go to standard error, since the stages
-// write their files to standard output (sent to /dev/null here).
+// Time of each stage and of whole runs, kthcheck's time on the largest test with and
+// without --report, the report's on sets of many tests, and the peak memory of all.
+// Results go to standard error, since the stages write their files to standard
+// output (sent to /dev/null here).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -132,19 +133,32 @@ void BM_WholeRun(benchmark::State& state) {
   fs::remove_all(dir);
 }
 
-void BM_KthcheckLargest(benchmark::State& state) {
+// Times kthcheck with arg ("." or "--report") on the set that `control` makes.
+void time_kthcheck(benchmark::State& state, const std::string& control, const char* arg) {
   fs::path dir = scratch("check");
-  std::ofstream(dir / "control") << "11\n" << MAX_N << " " << TABLE_CAPACITY - MAX_N << "\n";
+  std::ofstream(dir / "control") << control;
   run_program(KTHGEN_EXE, nullptr, dir, dir / "control");
   fs::remove(dir / "control");
   double peak = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    peak = std::max(peak, run_program(KTHCHECK_EXE, ".", dir, "/dev/null"));
+    peak = std::max(peak, run_program(KTHCHECK_EXE, arg, dir, "/dev/null"));
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["peak_MiB"] = peak;
   fs::remove_all(dir);
+}
+
+void BM_KthcheckLargest(benchmark::State& state, const char* arg) {
+  time_kthcheck(state, "11\n" + std::to_string(MAX_N) + " " + std::to_string(TABLE_CAPACITY - MAX_N) + "\n",
+                arg);
+}
+
+// The report on a set of range(0) tests of n = m = 1000: its memory stays flat in their number.
+void BM_KthcheckReportMany(benchmark::State& state) {
+  std::string control = std::to_string(10 + state.range(0)) + "\n";
+  for (int t = 0; t < state.range(0); t++) control += "1000 1000\n";
+  time_kthcheck(state, control, "--report");
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -156,7 +170,9 @@ BENCHMARK(BM_Generate)->Apply(sizes);
 BENCHMARK(BM_Compress)->Apply(sizes);
 BENCHMARK(BM_Answer)->Apply(sizes);
 BENCHMARK(BM_WholeRun)->Apply(sizes)->UseManualTime();
-BENCHMARK(BM_KthcheckLargest)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_KthcheckLargest, check, ".")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK_CAPTURE(BM_KthcheckLargest, report, "--report")->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_KthcheckReportMany)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
