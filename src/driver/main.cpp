@@ -10,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -151,14 +152,25 @@ bool terminal(std::FILE* stream) {
 wchar_t** wide_words;  // the arguments as Windows gave them, for the control file's name
 #endif
 
-// Points standard input at the control file, argument `index` (from 1).
+// Points standard input at the control file, argument `index` (from 1). A
+// folder is refused here, where its name is known: Linux opens one, and
+// Windows calls it a denied access.
 bool open_control(const std::string& name, int index) {
 #ifdef _WIN32
   (void)name;
+  DWORD attributes = GetFileAttributesW(wide_words[index]);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = EISDIR;
+    return false;
+  }
   return _wfreopen(wide_words[index], L"r", stdin) != nullptr;
 #else
   (void)index;
-  return std::freopen(name.c_str(), "r", stdin) != nullptr;
+  struct stat st;
+  if (!std::freopen(name.c_str(), "r", stdin)) return false;
+  if (fstat(fileno(stdin), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+  errno = EISDIR;
+  return false;
 #endif
 }
 
@@ -182,6 +194,8 @@ int start(const std::vector<std::string>& words) {
           return refuse("--shape " + s.arg + ": test " + std::to_string(t) + " is named twice (also by"
                         " --shape " + other.arg + ")");
       shaped.push_back(s);
+    } else if (word.rfind("--shape=", 0) == 0) {
+      return refuse("unknown option \"" + word + "\": give it as --shape " + word.substr(8));
     } else if (!word.empty() && word[0] == '-') {
       return refuse("unknown option \"" + word + "\" (kthgen --help lists them; a file named like an"
                     " option is given as ./" + word + ")");
