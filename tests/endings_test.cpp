@@ -125,6 +125,9 @@ TEST_P(MemoryLimits, EndWithOutOfMemory) {
   EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(files(), c.files);
   EXPECT_FALSE(fs::exists(root / "pack"));
+  // Both streams into one file (as "> log 2>&1"): the message comes after the verdicts.
+  r = shell("ulimit -v " + std::to_string(limit + 512) + " && { ", c.program, c.args + std::string(" 2>&1; }"));
+  EXPECT_EQ(r.out, std::string(c.out) + c.err);
 }
 
 const MemoryLimit memory_limits[] = {
