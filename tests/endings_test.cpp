@@ -263,6 +263,26 @@ const Unbounded unboundeds[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Unboundeds, testing::ValuesIn(unboundeds),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Standard output on a full device: the failed write is reported with its reason.
+TEST_F(Native, AFullStandardOutputIsReportedWithItsReason) {
+  ASSERT_EQ(run(SMALL).status, 0);
+  const struct {
+    const char* program;
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"kthgen", "--help", "kthgen: cannot write to standard output: No space left on device\n"},
+      {"kthcheck", "", "kthcheck: cannot write the verdicts: No space left on device\n"},
+      {"kthcheck", "--answers .11.in", "kthcheck: cannot write the answers: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    Outcome r = shell("{ ", c.program, c.args + std::string(" > /dev/full; }"));
+    EXPECT_EQ(r.status, c.program == std::string("kthgen") ? 1 : 2);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 // A first line with no line end in sight is not read to its end.
 TEST_F(Native, ALongFirstLineIsNotReadToItsEnd) {
   write(".11.in", std::string(1 << 20, '7'));

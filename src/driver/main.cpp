@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -51,7 +52,7 @@ bool is_help(const char* arg) {
 int print(const char* text) {
   std::fputs(text, stdout);
   if (std::fflush(stdout) == 0) return 0;
-  std::fputs("kthgen: cannot write to standard output\n", stderr);
+  std::fprintf(stderr, "kthgen: cannot write to standard output: %s\n", std::strerror(errno));
   return 1;
 }
 

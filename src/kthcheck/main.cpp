@@ -109,6 +109,6 @@ int tool::run(const std::vector<std::string>& args) {
   }
   if (report)
     for (const std::string& line : coverage.lines()) tool::print(stdout, line + "\n");
-  if (std::fflush(stdout) != 0) error("cannot write the verdicts");
+  if (std::fflush(stdout) != 0) error(std::string("cannot write the verdicts: ") + std::strerror(errno));
   return status;
 }
