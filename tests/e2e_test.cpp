@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,14 +35,18 @@ long lines_of(const std::string& text) { return std::count(text.begin(), text.en
 
 class ControlStream : public Batch {
  protected:
-  // Runs a control stream and checks the counts that each test got.
-  void expect_counts(const std::string& control, const Counts& counts) {
+  // Runs a control stream and checks the counts that each test got and the
+  // notes on standard error (without "kthgen: note: ").
+  void expect_counts(const std::string& control, const Counts& counts,
+                     const std::vector<std::string>& notes = {}) {
     SCOPED_TRACE(control);
     clear();
     Outcome r = run(control);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    std::string err;
+    for (const std::string& note : notes) err += "kthgen: note: " + note + "\n";
+    EXPECT_EQ(r.err, err);
     int last = 10 + static_cast<int>(counts.size());
     EXPECT_EQ(files(), names_of_tests(11, last));
     for (int t = 11; t <= last; t++) {
@@ -63,20 +68,46 @@ TEST_F(ControlStream, EachTestGetsItsCounts) {
   expect_counts("+12 +3 +4 05 006", {{3, 4}, {5, 6}});
 }
 
+// The end of the stream repeats the last counts silently; a non-number or a
+// lone sign gets a note that says where it stands and what the tests got.
 TEST_F(ControlStream, MissingCountsRepeatTheLastOnes) {
   expect_counts("13\n2 3\n", {{2, 3}, {2, 3}, {2, 3}});
-  expect_counts("14\n2 3\nx 4 5\n", {{2, 3}, {2, 3}, {2, 3}, {2, 3}});
-  expect_counts("12\n2 3\n4 x", {{2, 3}, {4, 3}});
-  expect_counts("12\n2 3\n5-", {{2, 3}, {5, 3}});
-  expect_counts("13\n2 3\n- 5 6\n", {{2, 3}, {2, 3}, {5, 6}});
+  expect_counts("12\n2 3\n5", {{2, 3}, {5, 3}});
+  expect_counts("14\n2 3\nx 4 5\n", {{2, 3}, {2, 3}, {2, 3}, {2, 3}},
+                {"'x' in line 3 is not a number; test 12 repeats the counts of test 11, and tests 13"
+                 " to 14 repeat its counts"});
+  expect_counts("20\n5 5\n3 3\n100,000\n", {{5, 5}, {3, 3}, {100, 3}, {100, 3}, {100, 3},
+                                             {100, 3}, {100, 3}, {100, 3}, {100, 3}, {100, 3}},
+                {"',' in line 4 is not a number; test 13 has n = 100 and the m of test 12, and tests"
+                 " 14 to 20 repeat its counts"});
+  expect_counts("13\r\n2 3\r\n\r\n4 1OO", {{2, 3}, {4, 1}, {4, 1}},
+                {"'O' in line 4 is not a number; test 13 repeats the counts of test 12"});
+  expect_counts("13\n2 3\n4 x", {{2, 3}, {4, 3}, {4, 3}},
+                {"'x' in line 3 is not a number; test 12 has n = 4 and the m of test 11, and test 13"
+                 " repeats its counts"});
+  expect_counts("12\n2 3\n4 x", {{2, 3}, {4, 3}},
+                {"'x' in line 3 is not a number; test 12 has n = 4 and the m of test 11"});
+  expect_counts("12\n2 3\n\x01", {{2, 3}, {2, 3}},
+                {"byte 1 in line 3 is not a number; test 12 repeats the counts of test 11"});
+  expect_counts("12\n2 3\n5-", {{2, 3}, {5, 3}},
+                {"'-' in line 3 has no digit after it; test 12 has n = 5 and the m of test 11"});
+  expect_counts("13\n2 3\n- 5 6\n", {{2, 3}, {2, 3}, {5, 6}},
+                {"'-' in line 3 has no digit after it; test 12 repeats the counts of test 11"});
+  expect_counts("14\n2 3\n4 +\n\n x 7 7", {{2, 3}, {4, 3}, {4, 3}, {4, 3}},
+                {"'+' in line 3 has no digit after it; test 12 has n = 4 and the m of test 11",
+                 "'x' in line 5 is not a number; test 13 has the n of test 12 and the m of test 11,"
+                 " and test 14 repeats its counts"});
 }
 
 TEST_F(ControlStream, HighestBelowElevenRunsNoTest) {
   for (const char* control : {"10\n1 1\n", "0", "-5", "-2147483648"}) {
     clear();
-    Outcome r = run(control);
+    Outcome r = run(control, nullptr);  // no seed note either: no test is seeded
     EXPECT_EQ(r.status, 0) << control;
-    EXPECT_EQ(r.out + r.err, "") << control;
+    EXPECT_EQ(r.out, "") << control;
+    EXPECT_EQ(r.err, "kthgen: note: the highest test number is " + std::to_string(std::atoi(control)) +
+                         ", below 11, so no test was written (the first number is the highest test"
+                         " number; tests start at 11)\n");
     EXPECT_TRUE(files().empty()) << control;
   }
 }
@@ -165,10 +196,24 @@ TEST_F(Batch, SequenceRunsOnFromTestToTest) {
   EXPECT_EQ(file(".11.in"), eleven);
 }
 
-TEST_F(Batch, ClockSeedWhenUnset) {
-  Outcome r = run("11\n10 10\n", nullptr);
+// The note gives the seed that the clock gave: set, it writes the same files.
+TEST_F(Batch, ClockSeedWhenUnsetAndANoteNamesIt) {
+  const std::string control = "12\n10 10\n30 5\n";
+  Outcome r = run(control, nullptr);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(lines_of(file(".11.in")), 21);
+  unsigned long seed = 0, again = 1;
+  char end = 0;
+  ASSERT_EQ(std::sscanf(r.err.c_str(), "kthgen: note: seed %lu (from the clock); set KTHGEN_SEED=%lu"
+                        " to write these tests again%c", &seed, &again, &end), 3) << r.err;
+  EXPECT_EQ(seed, again);
+  EXPECT_EQ(end, '\n');
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+  std::string eleven = file(".11.in"), twelve = file(".12.out");
+  clear();
+  Outcome set = run(control, std::to_string(seed).c_str());
+  EXPECT_EQ(set.err, "");
+  EXPECT_EQ(file(".11.in"), eleven);
+  EXPECT_EQ(file(".12.out"), twelve);
 }
 
 // Frozen output: any change to the random sequence or the formats shows here.
@@ -286,7 +331,9 @@ const FaultCase fault_cases[] = {
      "test 12: m = 5, carried over from test 11, is outside 0 .. 0: with n = 0 there can be no query",
      1},
     {"carried_from_two_tests_back", "1", "13\n2 5\n3 -\n0", nullptr,
-     "test 13: m = 5, carried over from test 11, is outside 0 .. 0: with n = 0 there can be no query",
+     "note: '-' in line 3 has no digit after it; test 12 has n = 3 and the m of test 11\n"
+     "kthgen: test 13: m = 5, carried over from test 11, is outside 0 .. 0: with n = 0 there can be"
+     " no query",
      2},
     {"carried_sum_too_large", "1", "12\n1 1000000\n200000 x", nullptr,
      "test 12: m = 1000000, carried over from test 11, is outside 0 .. 800100: n + m may be at most "

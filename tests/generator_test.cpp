@@ -7,6 +7,7 @@
 #include "../src/driver/tables.h"
 #include "../src/generator/generator.h"
 #include "../src/generator/random.h"
+#include "../src/solver/solver.h"
 #include "scripted_draw.h"
 #include "support.h"
 
@@ -54,6 +55,31 @@ TEST(GeneratorScript, ScriptedDrawsGiveExactLines) {
     EXPECT_EQ(generate(c.n, c.m), c.expected);
     EXPECT_EQ(draws_queued(), 0u);
     EXPECT_EQ(draws_made(), 8LL * c.n + 2LL * c.m);
+  }
+}
+
+// The draws of "two and two" above (values 700, then 300), shaped: the same
+// lines with new values, and V such that the solver answers for those values.
+TEST(GeneratorScript, ShapesReassignTheDrawnValues) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    const char* script;
+    const char* answers;
+  } cases[] = {
+      {"ascending", {1, false}, "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
+      {"descending", {-1, false}, "1 2 700\n2 1\n1 1 300\n2 2\n", "2\n1\n"},
+      {"top", {0, true}, "1 2 20000\n2 1\n1 1 19600\n2 2\n", "2\n1\n"},
+      {"ascending+top", {1, true}, "1 2 19600\n2 1\n1 1 20000\n2 2\n", "2\n2\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    queue_draws(repeat(99, 10, {0, 1, 6, 1, 0, 0, 5, 2, 1, 1}));
+    reset_test(2);
+    EXPECT_EQ(capture_stdout([&] { generate_shaped_script(2, 2, c.shape); }), c.script);
+    EXPECT_EQ(draws_made(), 20);
+    compress_ranks(2);
+    EXPECT_EQ(capture_stdout([&] { answer_queries(2, 2); }), c.answers);
   }
 }
 

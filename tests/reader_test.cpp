@@ -96,6 +96,15 @@ TEST(Reader, FirstNumberSkipsAUtf8MarkAndRefusesUtf16) {
   }
 }
 
+// The line feeds before a number or a stop; none of those after it, left unread.
+TEST(Reader, CountsTheLineFeedsThatAReadPasses) {
+  std::FILE* f = stream_of("\xEF\xBB\xBF\n\r\n12\n\n-\n3 x\n");
+  std::vector<int> lines;
+  for (int i = 0; i < 5; i++) lines.push_back((i == 0 ? read_first_int(f) : read_int(f)).lines);
+  EXPECT_EQ(lines, (std::vector<int>{2, 2, 1, 0, 0}));
+  std::fclose(f);
+}
+
 TEST(Reader, SaysWhyAReadFailed) {
   std::FILE* f = stream_of("x");
   EXPECT_STREQ(read_failure(read_int(f)), "'x' stands where a number should");

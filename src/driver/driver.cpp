@@ -1,6 +1,8 @@
 #include "driver.h"
 
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +35,13 @@ namespace {
 
 char infile[32], outfile[32];  // names of the current test's two files
 bool stdout_open = true;  // false once standard output has been closed for good
+int progress_width;  // length of the progress line on standard error; 0 while none stands there
+
+// Erases the progress line, so that a message starts on a clean line.
+void erase_progress() {
+  if (progress_width) std::fprintf(stderr, "\r%*s\r", progress_width, "");
+  progress_width = 0;
+}
 
 void close_stdout() {
   if (stdout_open) std::fclose(stdout);  // Windows removes no file that is still open
@@ -46,6 +55,7 @@ int fail(const char* format, ...) {
   output::discard();  // nothing of the failed file may reach another
   close_stdout();
   interrupt::remove_paths();
+  erase_progress();
   std::va_list args;
   va_start(args, format);
   std::fputs("kthgen: ", stderr);
@@ -56,6 +66,26 @@ int fail(const char* format, ...) {
 }
 
 const char* reason() { return errno ? std::strerror(errno) : "unknown error"; }
+
+// A note on standard error: something the setter must know; it changes nothing.
+void note(const char* format, ...) {
+  erase_progress();
+  std::va_list args;
+  va_start(args, format);
+  std::fputs("kthgen: note: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
+}
+
+bool progress_on;  // standard error is a terminal that no typed input shares
+std::chrono::steady_clock::time_point started;
+
+// The progress line, rewritten in place for each test that begins a second or more after the start.
+void show_progress(int test_no, int last_test) {
+  if (!progress_on || std::chrono::steady_clock::now() - started < std::chrono::seconds(1)) return;
+  progress_width = std::fprintf(stderr, "\rkthgen: test %d of %d", test_no, last_test) - 1;
+}
 
 // The files' stream buffer, set once before the first file (glibc ignores a
 // size given without a buffer). Static, so it outlives every stream.
@@ -154,18 +184,23 @@ bool closed_cleanly() {
 #endif
 }
 
+int line = 1;  // the line of the control stream that the reading has reached
+
 // Reads one number of the control stream (first: the stream's first number);
 // an interrupt may end the wait.
 ReadResult read_control(bool first = false) {
   interrupt::wait_begins();
   ReadResult r = first ? read_first_int(stdin) : read_int(stdin);
   interrupt::wait_ends(r.status == ReadStatus::ended || r.status == ReadStatus::failed);
+  line += r.lines;
   return r;
 }
 
+// The interrupt's message; after a carriage return it overwrites a progress line.
 void set_message(const char* format, int test_no) {
   char text[96];
-  std::snprintf(text, sizeof text, format, test_no);
+  int len = progress_on ? std::snprintf(text, sizeof text, "\r") : 0;
+  std::snprintf(text + len, sizeof text - len, format, test_no);
   interrupt::set_message(text);
 }
 
@@ -200,6 +235,9 @@ std::string parse_seed(const std::string& text, std::uint32_t& seed) {
 }
 
 int n_from, m_from;  // the tests where n and m were last read
+ReadResult stop;  // a non-number or a lone sign that stopped this test's pair (else ok)
+int stop_line;    // the line where it stands
+bool stuck;       // a non-number stands at the head of the stream, and was noted
 
 // Reads one count of a test; a count that cannot be read keeps its old value,
 // except in the first test, where it has none. Returns false to stop the pair.
@@ -216,7 +254,37 @@ bool read_count(int test_no, const char* name, int& count, int& from, int& statu
   }
   if (r.status == ReadStatus::out_of_range || test_no == FIRST_TEST)
     status = fail("test %d: %s cannot be read: %s", test_no, name, read_failure(r));
+  else if (r.status != ReadStatus::ended && !stuck)
+    stop = r, stop_line = line;
   return false;
+}
+
+// Says what stopped the reading of test_no's pair and what the test got instead;
+// a non-number stays unread, so every later test repeats those counts.
+void note_stop(int test_no, int last_test, int n) {
+  char what[64], got[96], rest[64] = "";
+  if (stop.status == ReadStatus::lone_sign)
+    std::snprintf(what, sizeof what, "'%c' in line %d has no digit after it", stop.found, stop_line);
+  else if (std::isprint(stop.found))
+    std::snprintf(what, sizeof what, "'%c' in line %d is not a number", stop.found, stop_line);
+  else
+    std::snprintf(what, sizeof what, "byte %d in line %d is not a number", stop.found, stop_line);
+  if (n_from == test_no)
+    std::snprintf(got, sizeof got, "test %d has n = %d and the m of test %d", test_no, n, m_from);
+  else if (n_from == m_from)
+    std::snprintf(got, sizeof got, "test %d repeats the counts of test %d", test_no, n_from);
+  else
+    std::snprintf(got, sizeof got, "test %d has the n of test %d and the m of test %d", test_no,
+                  n_from, m_from);
+  if (stop.status == ReadStatus::not_a_number) {
+    stuck = true;
+    if (last_test - test_no > 1)
+      std::snprintf(rest, sizeof rest, ", and tests %d to %d repeat its counts", test_no + 1, last_test);
+    else if (last_test - test_no == 1)
+      std::snprintf(rest, sizeof rest, ", and test %d repeats its counts", last_test);
+  }
+  note("%s; %s%s", what, got, rest);
+  stop.status = ReadStatus::ok;
 }
 
 // "m = 5", or for a count that this test did not read "m = 5, carried over from test 11,".
@@ -243,7 +311,8 @@ int check_counts(int test_no, int n, int m) {
 }
 
 // One test: its input file, then its answer file. n and m carry over between tests.
-int write_test(int test_no, int& n, int& m) {
+int write_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
+  show_progress(test_no, last_test);
   std::snprintf(infile, sizeof infile, ".%d.in", test_no);
   interrupt::block();
   set_message("kthgen: interrupted during test %d; its files were removed", test_no);
@@ -252,10 +321,14 @@ int write_test(int test_no, int& n, int& m) {
   if (status) return status;
   if (read_count(test_no, "n", n, n_from, status)) read_count(test_no, "m", m, m_from, status);
   if (status || (status = check_counts(test_no, n, m))) return status;
+  if (stop.status != ReadStatus::ok) note_stop(test_no, last_test, n);
   output::put(n, ' ');
   output::put(m, '\n');
   reset_test(n);
-  generate_script(n, m);
+  if (shape)
+    generate_shaped_script(n, m, *shape);
+  else
+    generate_script(n, m);
   compress_ranks(n);
   if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, infile, reason());
   std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
@@ -267,9 +340,9 @@ int write_test(int test_no, int& n, int& m) {
 }
 
 // Out of memory ends the run as a write failure does; the way out allocates nothing.
-int run_test(int test_no, int& n, int& m) {
+int run_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
   try {
-    return write_test(test_no, n, m);
+    return write_test(test_no, last_test, shape, n, m);
   } catch (const std::bad_alloc&) {
     return fail("test %d: out of memory", test_no);
   }
@@ -287,7 +360,14 @@ void finish_test(int test_no) {
 
 namespace {
 
-int batch() {
+// The shape that a --shape gave the test, or null.
+const Shape* shape_of(const std::vector<ShapedTests>& shaped, int test_no) {
+  for (const ShapedTests& s : shaped)
+    if (s.first <= test_no && test_no <= s.last) return &s.shape;
+  return nullptr;
+}
+
+int batch(const std::vector<ShapedTests>& shaped) {
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
   if (std::string why = seed_text ? parse_seed(seed_text, seed) : ""; !why.empty())
@@ -301,11 +381,23 @@ int batch() {
   if (r.status != ReadStatus::ok)
     return fail("the highest test number cannot be read: %s", read_failure(r));
   int last_test = r.value;
-  if (!seed_text) seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
+  for (const ShapedTests& s : shaped)
+    if (s.last > last_test)
+      return fail("--shape %s: test %d is above the highest test number, %d", s.arg.c_str(), s.last,
+                  last_test);
+  if (last_test < FIRST_TEST)
+    note("the highest test number is %d, below 11, so no test was written (the first number is the"
+         " highest test number; tests start at 11)", last_test);
+  if (!seed_text) {
+    seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
+    if (last_test >= FIRST_TEST)
+      note("seed %u (from the clock); set KTHGEN_SEED=%u to write these tests again",
+           static_cast<unsigned>(seed), static_cast<unsigned>(seed));
+  }
   seed_draws(seed);
   int n = 0, m = 0;
   for (int test_no = FIRST_TEST; test_no <= last_test; test_no++) {
-    if (int status = run_test(test_no, n, m)) return status;
+    if (int status = run_test(test_no, last_test, shape_of(shaped, test_no), n, m)) return status;
     if (test_no == last_test) break;  // the counter must not pass the largest int
     finish_test(test_no);
   }
@@ -316,18 +408,21 @@ int batch() {
       return fail("test %d: cannot write %s: %s", last_test, outfile, reason());
     finish_test(last_test);
   }
+  erase_progress();
   interrupt::settle();  // an interrupt held back until now ends the run here
   return 0;
 }
 
 }  // namespace
 
-int run_batch() {
+int run_batch(const std::vector<ShapedTests>& shaped, bool progress) {
+  started = std::chrono::steady_clock::now();
+  progress_on = progress;
   interrupt::set_message("kthgen: interrupted before test 11");
   interrupt::install(close_stdout);
   interrupt::ignore_write_signals();
   try {
-    return batch();
+    return batch(shaped);
   } catch (const std::bad_alloc&) {
     return fail("out of memory before test 11");
   }

@@ -1,5 +1,17 @@
 #pragma once
+#include <string>
+#include <vector>
+
+#include "../generator/generator.h"
+
+// Tests first .. last get the shape; arg is the --shape argument that named them.
+struct ShapedTests {
+  int first, last;
+  Shape shape;
+  std::string arg;
+};
 
 // Runs the whole batch from the control stream on standard input and
 // returns the exit status: 0 when every file is complete, 1 otherwise.
-int run_batch();
+// With progress, a line on standard error says which test is being written.
+int run_batch(const std::vector<ShapedTests>& shaped, bool progress);

@@ -1,51 +1,78 @@
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "driver.h"
+#include "tables.h"
 #include "version.h"
 
 namespace {
 
 const char* const HELP =
-    "Usage: kthgen < control.txt   write the tests that control.txt asks for\n"
-    "       kthgen --help          this text (also -h, and /? on Windows)\n"
-    "       kthgen --version       the name and version\n"
+    "usage: kthgen [--shape TESTS=SHAPE]... [FILE]\n"
+    "       kthgen --help     this text (also -h; on Windows also /?, /h and -?)\n"
+    "       kthgen --version  the name and version\n"
     "\n"
     "Writes test data for the k-th largest task. For each test N from 11 up to\n"
     "the highest number given, it writes the operation script .N.in and its exact\n"
     "answers .N.out into the working folder (the names start with a dot). It reads\n"
-    "the control stream on standard input and ignores other arguments.\n"
+    "the control stream from FILE, or without one from standard input.\n"
     "\n"
     "Control stream: numbers separated by white space, first the highest test\n"
     "number, then \"n m\" for each test from 11 up to it: n insertions and m\n"
     "queries. When the stream ends or holds a non-number, the remaining tests\n"
-    "repeat the last counts; test 11 must give its own. Typed input ends with\n"
-    "Ctrl-D (on Windows: Ctrl-Z, then Enter).\n"
+    "repeat the last counts (a non-number gets a note); test 11 must give its\n"
+    "own. Typed input ends with Ctrl-D (on Windows: Ctrl-Z, then Enter).\n"
     "\n"
     "Limits: n 0 .. 214748; m 0 .. 1000100 - n, and 0 when n = 0; a highest test\n"
     "number below 11 writes no test.\n"
     "\n"
-    "KTHGEN_SEED: a number from 0 to 4294967295 (blanks and tabs around it are\n"
-    "ignored). The same seed and control stream give the same files. Unset, the\n"
-    "seed is the clock's current second.\n"
+    "--shape TESTS=SHAPE changes the values of the tests TESTS, a number (39) or a\n"
+    "range (35-40); their kinds, ids and k, and every other test, stay as drawn.\n"
+    "Give it once for each group of tests. SHAPE is one of:\n"
+    "  ascending         the values rise along the script\n"
+    "  descending        the values fall along the script\n"
+    "  top               all raised by one amount, so that the largest is 10000*n\n"
+    "  ascending+top     both (also top+ascending)\n"
+    "  descending+top    both (also top+descending)\n"
     "\n"
-    "Exit status: 0 when every file is written; 1 on an error, with a message\n"
-    "naming the test (the files of that test are removed). An interrupted run\n"
-    "ends as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129\n"
-    "for SIGHUP; on Windows 0xC000013A.\n"
+    "KTHGEN_SEED: a number from 0 to 4294967295 (blanks and tabs around it are\n"
+    "ignored). The same seed, control stream and shapes give the same files.\n"
+    "Unset, the seed is the clock's current second, and a note names it.\n"
+    "\n"
+    "Notes (\"kthgen: note: ...\") and, on a terminal, a progress line go to\n"
+    "standard error. Exit status: 0 when every file is written; 1 on an error,\n"
+    "with a message naming the test (the files of that test are removed) or the\n"
+    "argument. An interrupted run ends as the signal ends it: 130 in a shell for\n"
+    "Ctrl-C, 143 for SIGTERM, 129 for SIGHUP; on Windows 0xC000013A.\n"
     "\n"
     "Examples:\n"
+    "  Linux:       KTHGEN_SEED=2026 kthgen --shape 20=descending control.txt\n"
     "  cmd:         set KTHGEN_SEED=2026\n"
-    "               kthgen.exe < control.txt\n"
+    "               kthgen.exe control.txt\n"
     "  PowerShell:  $env:KTHGEN_SEED = \"2026\"\n"
-    "               Get-Content control.txt | .\\kthgen.exe\n";
+    "               .\\kthgen.exe control.txt\n"
+    "\n"
+    "Next steps, in the folder of the tests:\n"
+    "  kthcheck --report        check every test and list the cases that they cover\n"
+    "  kthpack kattis . ../pkg  pack the tests for a judge (kattis, polygon, plain)\n";
 
-bool is_help(const char* arg) {
+bool is_help(const std::string& word) {
 #ifdef _WIN32
-  if (std::strcmp(arg, "/?") == 0) return true;
+  if (word == "/?" || word == "/h" || word == "-?") return true;
 #endif
-  return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+  return word == "--help" || word == "-h";
 }
 
 // Prints the help or the version; neither reads the control stream.
@@ -56,12 +83,136 @@ int print(const char* text) {
   return 1;
 }
 
+// Refuses the command line before anything is read or written.
+int refuse(const std::string& what) {
+  std::fputs(("kthgen: " + what + "\n").c_str(), stderr);
+  return 1;
+}
+
+// A test number of TESTS: plain digits, no sign, no leading zero; -1 if it is none.
+int test_number(const std::string& text) {
+  if (text.empty() || text.size() > 10 || text[0] == '0') return -1;
+  if (text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  long long value = std::stoll(text);
+  return value <= INT_MAX ? static_cast<int>(value) : -1;
+}
+
+// SHAPE: ascending or descending, top, or one of the first two with top.
+bool shape_named(const std::string& text, Shape& shape) {
+  shape = {0, false};
+  for (std::size_t from = 0;;) {
+    std::size_t plus = text.find('+', from);
+    std::string part = text.substr(from, plus - from);
+    if (part == "top" && !shape.top)
+      shape.top = true;
+    else if ((part == "ascending" || part == "descending") && !shape.order)
+      shape.order = part == "ascending" ? 1 : -1;
+    else
+      return false;
+    if (plus == std::string::npos) return true;
+    from = plus + 1;
+  }
+}
+
+// Reads the argument of one --shape into s; returns why it is refused, or "".
+std::string parse_shape(const std::string& arg, ShapedTests& s) {
+  s.arg = arg;
+  std::size_t eq = arg.find('=');
+  if (eq == std::string::npos) return "it is not TESTS=SHAPE (such as 12=ascending or 35-40=top)";
+  std::string tests = arg.substr(0, eq), shape = arg.substr(eq + 1);
+  std::size_t dash = tests.find('-');
+  s.first = test_number(tests.substr(0, dash));
+  s.last = dash == std::string::npos ? s.first : test_number(tests.substr(dash + 1));
+  if (s.first < 0 || s.last < s.first)
+    return "malformed tests \"" + tests + "\": give a test number or a range A-B with A <= B, in plain"
+           " digits";
+  if (s.first < FIRST_TEST) return "test " + std::to_string(s.first) + " is below 11 (tests start at 11)";
+  if (!shape_named(shape, s.shape))
+    return "unknown shape \"" + shape + "\"; the shapes are ascending, descending, top, ascending+top"
+           " and descending+top";
+  return "";
+}
+
+// The first test that two groups of shaped tests share, or 0.
+int shared_test(const ShapedTests& a, const ShapedTests& b) {
+  return a.first <= b.last && b.first <= a.last ? std::max(a.first, b.first) : 0;
+}
+
+bool terminal(std::FILE* stream) {
+#ifdef _WIN32
+  DWORD mode;  // a console; _isatty is true of NUL too
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+#else
+  return isatty(fileno(stream)) != 0;
+#endif
+}
+
+#ifdef _WIN32
+wchar_t** wide_words;  // the arguments as Windows gave them, for the control file's name
+#endif
+
+// Points standard input at the control file, argument `index` (from 1).
+bool open_control(const std::string& name, int index) {
+#ifdef _WIN32
+  (void)name;
+  return _wfreopen(wide_words[index], L"r", stdin) != nullptr;
+#else
+  (void)index;
+  return std::freopen(name.c_str(), "r", stdin) != nullptr;
+#endif
+}
+
+// The whole program, given the arguments after its name (UTF-8).
+int start(const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    if (is_help(word)) return print(HELP);
+    if (word == "--version") return print("kthgen " KTHGEN_VERSION "\n");
+  }
+  std::vector<ShapedTests> shaped;
+  int file = -1;  // the index of FILE in words
+  for (std::size_t i = 0; i < words.size(); i++) {
+    const std::string& word = words[i];
+    if (word == "--shape") {
+      if (++i == words.size()) return refuse("--shape needs TESTS=SHAPE after it, such as --shape 12=ascending");
+      ShapedTests s;
+      if (std::string why = parse_shape(words[i], s); !why.empty())
+        return refuse("--shape " + words[i] + ": " + why);
+      for (const ShapedTests& other : shaped)
+        if (int t = shared_test(s, other))
+          return refuse("--shape " + s.arg + ": test " + std::to_string(t) + " is named twice (also by"
+                        " --shape " + other.arg + ")");
+      shaped.push_back(s);
+    } else if (!word.empty() && word[0] == '-') {
+      return refuse("unknown option \"" + word + "\" (kthgen --help lists them; a file named like an"
+                    " option is given as ./" + word + ")");
+    } else if (file >= 0) {
+      return refuse("a second FILE \"" + word + "\" after \"" + words[file] + "\": kthgen reads one"
+                    " control file");
+    } else {
+      file = static_cast<int>(i);
+    }
+  }
+  errno = 0;
+  if (file >= 0 && !open_control(words[file], file + 1))
+    return refuse("cannot open " + words[file] + ": " + (errno ? std::strerror(errno) : "unknown error"));
+  return run_batch(shaped, terminal(stderr) && !terminal(stdin));
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+// wmain (linked with -municode): a control file's name outside the ANSI code page arrives intact.
+int wmain(int argc, wchar_t** argv) {
+  wide_words = argv;
+  std::vector<std::string> words;
   for (int i = 1; i < argc; i++) {
-    if (is_help(argv[i])) return print(HELP);
-    if (std::strcmp(argv[i], "--version") == 0) return print("kthgen " KTHGEN_VERSION "\n");
+    int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string word(size > 0 ? size - 1 : 0, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, word.data(), size, nullptr, nullptr);
+    words.push_back(word);
   }
-  return run_batch();
+  return start(words);
 }
+#else
+int main(int argc, char** argv) { return start(std::vector<std::string>(argv + 1, argv + argc)); }
+#endif

@@ -14,10 +14,10 @@ ReadResult stream_ended(std::FILE* in) {
   return {ReadStatus::ended, 0, EOF};
 }
 
-// read_int; with first, a zero byte where UTF-16 text has one gives utf16.
-ReadResult read_number(std::FILE* in, bool first) {
+// read_int, but for the line feeds; with first, a zero byte where UTF-16 text has one gives utf16.
+ReadResult read_number(std::FILE* in, bool first, int& lines) {
   int c = std::getc(in);
-  while (c != EOF && std::isspace(c)) c = std::getc(in);
+  for (; c != EOF && std::isspace(c); c = std::getc(in)) lines += c == '\n';
   if (c == EOF) return stream_ended(in);
   int sign = c == '-' || c == '+' ? c : 0;
   if (sign) c = std::getc(in);
@@ -40,9 +40,17 @@ ReadResult read_number(std::FILE* in, bool first) {
   return {ReadStatus::ok, static_cast<int>(value), 0};
 }
 
+// read_number, with the line feeds that it passed.
+ReadResult read_counted(std::FILE* in, bool first) {
+  int lines = 0;
+  ReadResult r = read_number(in, first, lines);
+  r.lines = lines;
+  return r;
+}
+
 }  // namespace
 
-ReadResult read_int(std::FILE* in) { return read_number(in, false); }
+ReadResult read_int(std::FILE* in) { return read_counted(in, false); }
 
 ReadResult read_first_int(std::FILE* in) {
   int c = std::getc(in);
@@ -57,7 +65,7 @@ ReadResult read_first_int(std::FILE* in) {
   } else {
     std::ungetc(c, in);
   }
-  return read_number(in, true);
+  return read_counted(in, true);
 }
 
 const char* read_failure(const ReadResult& r) {

@@ -13,6 +13,7 @@ struct ReadResult {
   int value;  // set only when status is ok
   int found;  // not_a_number: the character where a digit should be; lone_sign: the sign;
               // failed: errno
+  int lines = 0;  // line feeds that the read consumed
 };
 
 ReadResult read_int(std::FILE* in);

@@ -1,5 +1,7 @@
 #include "generator.h"
 
+#include <algorithm>
+
 #include "../driver/tables.h"
 #include "../output/output.h"
 #include "random.h"
@@ -16,7 +18,19 @@ static int choose_kind(int n, int m) {
   return ++queried > m ? 1 : 2;
 }
 
-void generate_script(int n, int m) {
+// One operation line of the input file.
+static void write_op(const Op& op) {
+  output::put(op.kind, ' ');
+  if (op.kind == 2) {
+    output::put(op.arg1, '\n');
+  } else {
+    output::put(op.arg1, ' ');
+    output::put(op.arg2, '\n');
+  }
+}
+
+// Draws the script into A and V, writing each line as soon as it is drawn when write is set.
+static void draw_script(int n, int m, bool write) {
   for (int i = 1; i <= n; i++) D[i] = i;
   int ids_left = n;
   for (int i = 1; i <= VALUE_POOL_FACTOR * n; i++) E[i] = E[i - 1] + draw() % VALUE_STEP_MAX + 1;
@@ -24,20 +38,39 @@ void generate_script(int n, int m) {
   for (int i = 0; i < n + m; i++) {
     Op& op = A[i];
     op.kind = choose_kind(n, m);
-    output::put(op.kind, ' ');
     if (op.kind == 2) {
       op.arg1 = draw() % inserted + 1;
-      output::put(op.arg1, '\n');
-      continue;
+    } else {
+      int p = draw() % ids_left + 1;  // swap-with-last: the drawn entry gives way to the top
+      op.arg1 = D[p];
+      D[p] = D[ids_left--];
+      int q = draw() % values_left + 1;
+      op.arg2 = E[q];
+      E[q] = E[values_left--];
+      V.emplace_back(op.arg2, i);
     }
-    int p = draw() % ids_left + 1;  // swap-with-last: the drawn entry gives way to the top
-    op.arg1 = D[p];
-    D[p] = D[ids_left--];
-    int q = draw() % values_left + 1;
-    op.arg2 = E[q];
-    E[q] = E[values_left--];
-    output::put(op.arg1, ' ');
-    output::put(op.arg2, '\n');
-    V.emplace_back(op.arg2, i);
+    if (write) write_op(op);
   }
+}
+
+void generate_script(int n, int m) { draw_script(n, m, true); }
+
+void generate_shaped_script(int n, int m, Shape shape) {
+  draw_script(n, m, false);
+  if (shape.order) {
+    // The j-th insertion along the script gets the j-th value in the shape's order.
+    std::sort(V.begin(), V.end());
+    int j = shape.order > 0 ? 0 : n - 1;
+    for (int i = 0; i < n + m; i++) {
+      if (A[i].kind != 1) continue;
+      A[i].arg2 = V[j].first;
+      V[j].second = i;
+      j += shape.order;
+    }
+  }
+  if (shape.top && n > 0) {
+    int raise = VALUE_POOL_FACTOR * VALUE_STEP_MAX * n - std::max_element(V.begin(), V.end())->first;
+    for (auto& [value, i] : V) A[i].arg2 = value += raise;
+  }
+  for (int i = 0; i < n + m; i++) write_op(A[i]);
 }

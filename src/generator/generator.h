@@ -3,6 +3,16 @@
 constexpr int VALUE_STEP_MAX = 2000;
 constexpr int VALUE_POOL_FACTOR = 5;
 
+// What a shaped test does to its drawn values.
+struct Shape {
+  int order;  // 1 rising along the script, -1 falling, 0 as drawn
+  bool top;   // raised by one amount, so that the largest is 10000·n
+};
+
 // Writes the n insertions and m queries of one test through output::put,
 // filling the operation table and appending one pair per insertion to V.
 void generate_script(int n, int m);
+
+// The same script from the same draws, with its values reassigned by the
+// shape before it is written; V holds the new values, sorted when reordered.
+void generate_shaped_script(int n, int m, Shape shape);

@@ -1,6 +1,7 @@
 // Fuzz target: the control stream reader, fed through a FILE stream as in the
 // program, first number first. Every number it returns must be the one that
 // its text spells.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long to = std::ftell(f);
     if (reads == 0 && (from = check_first(text, to, r)) < 0) break;
     require(to >= from);
+    require(r.lines == std::count(text.begin() + from, text.begin() + to, '\n'));
     if (r.status == ReadStatus::ended) {
       require(to == static_cast<long>(text.size()));
       break;
