@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds kthgen, kthcheck and kthpack (no test suite), writes the sample batch of
-# examples/control.txt into sample/ and checks it with kthcheck.
+# examples/control.txt into sample/, checks it with kthcheck and shows its report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # A folder, link or other non-file named like a test (.N.in, .N.out) in sample/ stops the
@@ -24,9 +24,13 @@ for f in .*.in .*.out; do
   [[ "$f" =~ ^\.[1-9][0-9]*\.(in|out)$ ]] && rm -f -- "$f"
 done
 seed="${KTHGEN_SEED:-2026}"
-KTHGEN_SEED="$seed" ../build/kthgen < ../examples/control.txt
-../build/kthcheck
 read -r last < ../examples/control.txt
+# The last test, the largest, gets falling values raised to the top of their range.
+KTHGEN_SEED="$seed" ../build/kthgen --shape "$last=descending+top" < ../examples/control.txt
+../build/kthcheck
 echo "make-sample: wrote tests 11 to $last (.11.in/.11.out to .$last.in/.$last.out) with" \
   "KTHGEN_SEED=$seed into $(pwd); kthcheck passed them all. ls -A sample:"
 ls -A
+echo "make-sample: test $last has falling values raised to the top (--shape $last=descending+top)." \
+  "What the set covers and the wrong solutions that it catches (kthcheck --report):"
+../build/kthcheck --report | grep -v '^\.'

@@ -149,9 +149,12 @@ std::string utf16(const std::string& text, bool big_endian, bool mark) {
 // A UTF-8 mark is skipped; UTF-16 text is refused before any file is made.
 TEST_F(Batch, ControlStreamEncodings) {
   const std::string golden = "12\r\n3 3\r\n2 1\r\n";
+  // The mend fits the shell: a POSIX one here; under Wine no Windows shell started kthgen.exe.
   const std::string refused =
-      "kthgen: the control stream is UTF-16 text (as PowerShell's > writes it); save it as ASCII or "
-      "UTF-8, or pipe it: Get-Content control.txt | .\\kthgen.exe\n";
+      "kthgen: the control stream is UTF-16 text (as PowerShell's > writes it); " +
+      std::string(foreign_runner() ? "in PowerShell: (Get-Content control.txt) | Set-Content control.txt "
+                                     "-Encoding ascii; in cmd: type control.txt | kthgen.exe\n"
+                                   : "iconv -f UTF-16 -t UTF-8 control.txt | kthgen\n");
   struct Case {
     const char* name;
     std::string control;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+
 #include "../src/kthcheck/check.h"
 #include "../src/kthcheck/report.h"
 
@@ -173,6 +178,213 @@ TEST(Report, NamesTheCasesThatATestCovers) {
       {"k above 100000", shaped(100001, 1, big_k), "n > 100000; k = inserted; k > 100000; "},
   };
   for (const auto& c : cases) EXPECT_EQ(covered(c.script), c.covered) << c.name;
+}
+
+// A plain search tree of (value, id), no balancing, with subtree sizes; counts the depth it reaches.
+struct Tree {
+  struct Node {
+    int value, id, size = 1, left = -1, right = -1;
+  };
+  std::vector<Node> nodes;
+  long long steps = 0;
+  void insert(int value, int id) {
+    nodes.push_back({value, id});
+    int depth = 1;
+    for (int v = 0; v != static_cast<int>(nodes.size()) - 1; depth++) {
+      nodes[v].size++;
+      int& next = value < nodes[v].value ? nodes[v].left : nodes[v].right;
+      if (next < 0) next = static_cast<int>(nodes.size()) - 1;
+      v = next;
+    }
+    steps += depth;
+  }
+  int kth_largest(int k) {
+    int v = 0;
+    for (int depth = 1;; depth++) {
+      int right = nodes[v].right < 0 ? 0 : nodes[nodes[v].right].size;
+      if (k <= right) v = nodes[v].right;
+      else if (k == right + 1) return steps += depth, nodes[v].id;
+      else k -= right + 1, v = nodes[v].left;
+    }
+  }
+};
+
+// Every model run as its wrong solution would run: its steps, or how many of its answers
+// differ from the true ones (an answer it cannot give counts as differing).
+std::map<std::string, long long> simulated(const Script& s) {
+  std::vector<int> truth = reference_answers(s.ops);
+  std::vector<int> all;  // the test's values, largest first
+  for (const RefOp& op : s.ops)
+    if (op.kind == 1) all.push_back(op.value);
+  std::sort(all.rbegin(), all.rend());
+  std::map<int, int> id;  // value -> id
+  for (const RefOp& op : s.ops)
+    if (op.kind == 1) id[op.value] = op.a;
+  std::map<int, int> rank;  // value -> descending rank
+  for (std::size_t i = 0; i < all.size(); i++) rank[all[i]] = static_cast<int>(i) + 1;
+  std::map<std::string, long long> r;
+  for (const char* name : {"k-th smallest", "k off by one", "later insertions counted", "100000 elements",
+                           "values below 2^30", "walk from the largest", "sorted array, shifting inserts",
+                           "scan per query"})
+    r[name] = 0;
+  r["1000000 operations"] = static_cast<long long>(s.ops.size());
+  std::vector<int> array, held;  // values ascending; values in script order
+  Tree tree;
+  std::size_t q = 0;
+  for (const RefOp& op : s.ops) {
+    if (op.kind == 1) {
+      auto at = std::upper_bound(array.begin(), array.end(), op.value);
+      r["sorted array, shifting inserts"] += array.end() - at;
+      array.insert(at, op.value);
+      held.push_back(op.value);
+      tree.insert(op.value, op.a);
+      continue;
+    }
+    int k = op.a, answer = truth[q++];
+    auto differs = [&](const std::vector<int>& largest_first, int i) {
+      return i >= static_cast<int>(largest_first.size()) || id[largest_first[i]] != answer;
+    };
+    std::vector<int> sorted = held, low, few;
+    std::sort(sorted.rbegin(), sorted.rend());
+    for (int v : sorted) {
+      if (v < (1 << 30)) low.push_back(v);
+      if (rank[v] <= 100000) few.push_back(v);
+    }
+    r["k-th smallest"] += id[sorted[sorted.size() - k]] != answer;
+    r["k off by one"] += differs(sorted, k);
+    r["later insertions counted"] += differs(all, k - 1);
+    r["100000 elements"] += differs(few, k - 1);
+    r["values below 2^30"] += differs(low, k - 1);
+    std::set<int, std::greater<int>> ordered(held.begin(), held.end());
+    long long walked = 1;
+    for (auto it = ordered.begin(); id[*it] != answer; ++it) walked++;
+    r["walk from the largest"] += walked;
+    for (std::size_t i = 0; i < held.size(); i++) r["scan per query"]++;
+    EXPECT_EQ(tree.kth_largest(k), answer);
+  }
+  r["unbalanced search tree"] = tree.steps;
+  return r;
+}
+
+// A random script: values random, rising, falling or around 2^30; k often at the edges.
+Script random_script(std::mt19937& rng, int n, int m, int order) {
+  Script s;
+  s.n = n, s.m = m;
+  std::vector<int> values(n);
+  for (int i = 0; i < n; i++) values[i] = (order == 3 ? (1 << 30) - n / 2 : 1) + 3 * i;
+  if (order == 0 || order == 3) std::shuffle(values.begin(), values.end(), rng);
+  if (order == 2) std::reverse(values.begin(), values.end());
+  std::vector<int> ids(n);
+  for (int i = 0; i < n; i++) ids[i] = i + 1;
+  std::shuffle(ids.begin(), ids.end(), rng);
+  int inserted = 0, queried = 0;
+  while (inserted < n || queried < m) {
+    if (inserted < n && (inserted == 0 || queried == m || rng() % 2)) {
+      s.ops.push_back({1, ids[inserted], values[inserted]});
+      inserted++;
+      continue;
+    }
+    int pick = static_cast<int>(rng() % 4);
+    int k = pick == 0 ? 1 : pick == 1 ? inserted : pick == 2 ? (inserted + 1) / 2 : 1 + rng() % inserted;
+    s.ops.push_back({2, k, 0});
+    queried++;
+  }
+  return s;
+}
+
+void expect_simulated(const Script& s, const std::string& what) {
+  std::map<std::string, long long> expected = simulated(s);
+  std::vector<long long> steps = wrong::steps(s);
+  ASSERT_EQ(steps.size(), expected.size());
+  for (int i = 0; i < wrong::count(); i++)
+    EXPECT_EQ(steps[i], expected.at(wrong::name(i))) << wrong::name(i) << " on " << what;
+}
+
+TEST(WrongSolutions, StepsAndDifferingAnswersMatchADirectSimulation) {
+  std::mt19937 rng(7);
+  for (int t = 0; t < 400; t++) {
+    int n = 1 + static_cast<int>(rng() % 40), m = static_cast<int>(rng() % 40);
+    expect_simulated(random_script(rng, n, m, t % 4), "script " + std::to_string(t));
+  }
+  expect_simulated(Script{}, "an empty script");
+  // Ranks above 100000: a few queries once most of 100005 values are in.
+  Script big = random_script(rng, 100005, 0, 0);
+  for (int k : {99990, 100000, 100001, 100005}) big.ops.push_back({2, k, 0});
+  big.ops.insert(big.ops.end() - 5, {2, 100001, 0});
+  big.m = 5;
+  expect_simulated(big, "100005 values");
+}
+
+// A script of n insertions (values by value(i), ids 1 .. n) followed by the queries of ks.
+Script inserted_then(int n, int (*value)(int, int), std::vector<int> ks) {
+  Script s;
+  s.n = n, s.m = static_cast<int>(ks.size());
+  for (int i = 0; i < n; i++) s.ops.push_back({1, i + 1, value(i, n)});
+  for (int k : ks) s.ops.push_back({2, k, 0});
+  return s;
+}
+
+int rising(int i, int) { return i + 1; }
+int falling(int i, int n) { return n - i; }
+int topped(int i, int) { return 10000 * (i + 1); }  // as --shape top leaves rising values: the largest 10000 n
+int spread(int i, int n) { return 1 + static_cast<int>((i * 7919LL) % n); }  // n not a multiple of 7919
+
+// The report's line about one model, for a set of one test.
+std::string model_line(const Script& script, const std::string& name) {
+  Report report;
+  report.add(".t", script, "", "");
+  for (const std::string& line : report.lines())
+    if (line.rfind("caught: " + name + " (", 0) == 0 || line.rfind("not caught: " + name + ": ", 0) == 0)
+      return line;
+  return "no line";
+}
+
+TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthers) {
+  const std::string ten = ", such as n = 10, m = 10";
+  struct {
+    Script script;
+    const char* model;
+    std::string line;
+  } cases[] = {
+      {parsed("2 1\n1 1 5\n1 2 7\n2 1\n"), "k-th smallest", "caught: k-th smallest (.t)"},
+      {parsed("3 2\n1 1 5\n2 1\n1 2 7\n1 3 9\n2 2\n"), "k-th smallest",
+       "not caught: k-th smallest: add a test with a query whose k is not the median" + ten},
+      {parsed("1 1\n1 1 5\n2 1\n"), "k off by one", "caught: k off by one (.t)"},
+      {parsed("2 0\n1 1 5\n1 2 7\n"), "k off by one", "not caught: k off by one: add a test with queries" + ten},
+      {parsed("2 1\n1 1 5\n2 1\n1 2 7\n"), "later insertions counted", "caught: later insertions counted (.t)"},
+      {parsed("3 2\n1 1 7\n2 1\n1 2 5\n1 3 6\n2 3\n"), "later insertions counted",
+       "not caught: later insertions counted: add a test with a query before a greater value's insertion" + ten},
+      {inserted_then(100001, spread, {100001}), "100000 elements", "caught: 100000 elements (.t)"},
+      {inserted_then(100001, spread, {100000, 1}), "100000 elements",
+       "not caught: 100000 elements: add a test with a query of k > 100000, such as n = 214748, m = 785352"},
+      {inserted_then(1, rising, std::vector<int>(1000000, 1)), "1000000 operations",
+       "caught: 1000000 operations (.t)"},
+      {inserted_then(1, rising, std::vector<int>(999999, 1)), "1000000 operations",
+       "not caught: 1000000 operations: add a test with n + m > 1000000, such as n = 214748, m = 785352"},
+      {inserted_then(107375, topped, {107375}), "values below 2^30", "caught: values below 2^30 (.t)"},
+      {inserted_then(107374, topped, {1}), "values below 2^30",
+       "not caught: values below 2^30: add a test with kthgen --shape N=top and n >= 107375 (queries after "
+       "its largest value)"},
+      {inserted_then(44721, rising, {}), "unbalanced search tree", "caught: unbalanced search tree (.t)"},
+      {inserted_then(44721, falling, {}), "unbalanced search tree", "caught: unbalanced search tree (.t)"},
+      {inserted_then(44720, rising, {}), "unbalanced search tree",
+       "not caught: unbalanced search tree: add a test with kthgen --shape N=ascending and n >= 44721"},
+      {inserted_then(100000, spread, std::vector<int>(10001, 100000)), "walk from the largest",
+       "caught: walk from the largest (.t)"},
+      {inserted_then(100000, spread, std::vector<int>(10000, 100000)), "walk from the largest",
+       "not caught: walk from the largest: add a test whose queries' k add up to more than 10^9, such as "
+       "n = 100000, m = 100000"},
+      {inserted_then(200001, falling, {}), "sorted array, shifting inserts",
+       "caught: sorted array, shifting inserts (.t)"},
+      {inserted_then(200000, falling, {}), "sorted array, shifting inserts",
+       "not caught: sorted array, shifting inserts: add a test with kthgen --shape N=descending and "
+       "n >= 200001"},
+      {inserted_then(100000, spread, std::vector<int>(10001, 1)), "scan per query", "caught: scan per query (.t)"},
+      {inserted_then(100000, spread, std::vector<int>(10000, 1)), "scan per query",
+       "not caught: scan per query: add a test in which the elements inserted before each query add up to "
+       "more than 10^9, such as n = 100000, m = 100000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(model_line(c.script, c.model), c.line);
 }
 
 }  // namespace

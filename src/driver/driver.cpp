@@ -29,6 +29,7 @@
 #include "../output/output.h"
 #include "../solver/solver.h"
 #include "reader.h"
+#include "shell.h"
 #include "tables.h"
 
 namespace {
@@ -367,6 +368,21 @@ const Shape* shape_of(const std::vector<ShapedTests>& shaped, int test_no) {
   return nullptr;
 }
 
+// How to mend a UTF-16 control file in the shell in use, or in either of Windows' shells.
+const char* utf16_fix() {
+  const char* powershell = "(Get-Content control.txt) | Set-Content control.txt -Encoding ascii";
+  const char* cmd = "type control.txt | kthgen.exe";
+  static char both[160];
+  switch (parent_shell()) {
+    case Shell::powershell: return powershell;
+    case Shell::cmd: return cmd;
+    case Shell::posix: return "iconv -f UTF-16 -t UTF-8 control.txt | kthgen";
+    case Shell::unknown: break;
+  }
+  std::snprintf(both, sizeof both, "in PowerShell: %s; in cmd: %s", powershell, cmd);
+  return both;
+}
+
 int batch(const std::vector<ShapedTests>& shaped) {
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
@@ -376,8 +392,7 @@ int batch(const std::vector<ShapedTests>& shaped) {
     return fail("another kthgen or kthpack is writing into this folder");
   ReadResult r = read_control(true);
   if (r.status == ReadStatus::utf16)
-    return fail("the control stream is UTF-16 text (as PowerShell's > writes it); save it as ASCII"
-                " or UTF-8, or pipe it: Get-Content control.txt | .\\kthgen.exe");
+    return fail("the control stream is UTF-16 text (as PowerShell's > writes it); %s", utf16_fix());
   if (r.status != ReadStatus::ok)
     return fail("the highest test number cannot be read: %s", read_failure(r));
   int last_test = r.value;

@@ -15,8 +15,9 @@ namespace {
 const char* const USAGE =
     "usage: kthcheck [FOLDER]            check every test in FOLDER (default: the working folder)\n"
     "       kthcheck FILE.in [FILE.out]  check one test, only the files named\n"
-    "       kthcheck --report [FOLDER]   check, then list the edge cases that the tests cover\n"
-    "                                    and the input files that repeat an earlier one\n"
+    "       kthcheck --report [FOLDER]   check, then list the edge cases that the tests cover,\n"
+    "                                    the classic wrong solutions that they catch and the\n"
+    "                                    input files that repeat an earlier one\n"
     "       kthcheck --answers FILE.in   check an input file, then write its answers on\n"
     "                                    standard output (kthcheck --answers .1.in > .1.out)\n"
     "       kthcheck --help | --version\n"

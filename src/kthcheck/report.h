@@ -1,6 +1,6 @@
 #pragma once
 // kthcheck --report: which edge cases of the task a set's passing tests reach,
-// and which input files repeat an earlier one.
+// which classic wrong solutions they catch, and which input files repeat an earlier one.
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -8,17 +8,28 @@
 
 #include "check.h"
 
+// The wrong solutions, each a model computed from a script, never run.
+namespace wrong {
+int count();
+const char* name(int model);  // model 0 .. count() - 1
+// What one script costs each model, in the order of the models: its steps by the model's rule,
+// or, for a model that answers wrongly, how many of its answers differ (or cannot be given).
+std::vector<long long> steps(const Script& script);
+}  // namespace wrong
+
 class Report {
  public:
   // Counts one passing test, given its input file's bytes and path.
   void add(const std::string& label, const Script& script, const std::string& in,
            const std::filesystem::path& path);
-  // "covered: CASE (.N)" or "not covered: CASE" per case, then "duplicate: ..." lines.
+  // "covered: CASE (.N)" or "not covered: CASE" per case, "caught: NAME (.N)" or
+  // "not caught: NAME: HINT" per wrong solution, then "duplicate: ..." lines.
   std::vector<std::string> lines() const;
 
  private:
   static constexpr int CASES = 10;
-  std::string first_[CASES];  // the label of the first test that covers each case
+  std::string first_[CASES];           // the label of the first test that covers each case
+  std::vector<std::string> caught_ = std::vector<std::string>(wrong::count());  // the first test catching each
   struct Input {
     std::string label;
     std::filesystem::path path;

@@ -1,10 +1,12 @@
 // Fuzz target: kthcheck's parser. Any input file must be judged without a
-// crash, and the answers of one that passes must pass too.
+// crash, and the answers of one that passes must pass too; the report's
+// wrong-solution models must count any passing script without a fault.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "../../src/kthcheck/check.h"
+#include "../../src/kthcheck/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -23,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     answers += std::to_string(id) + "\n";
   }
   if (!check_answers(answers, ".f.out", script).empty()) std::abort();
+  wrong::steps(script);
   return 0;
 }
