@@ -296,10 +296,12 @@ TEST_P(Overlapping, SignalsDuringTheCleanUp) {
   if (c.killed_by) EXPECT_TRUE(signaled_by(status, c.killed_by)) << status;
   else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_status) << status;
   EXPECT_EQ(err(), c.message);
+  for (const std::string& name : files()) EXPECT_NE(name.rfind("core", 0), 0u) << name;  // a core file
 }
 
 const Overlap overlaps[] = {
     {"second_signal_ends_the_run_at_once", "12\n1 1\n", SIGINT, SIGTERM, SIGTERM, 0, ""},
+    {"second_signal_sigquit_drops_no_core", "12\n1 1\n", SIGINT, SIGQUIT, SIGQUIT, 0, ""},
     {"error_path_finishes", "12\n1 1\n-1 0\n", 0, SIGINT, 0, 1,
      "kthgen: test 12: n = -1 is outside 0 .. 214748\n"},
 };

@@ -80,7 +80,7 @@ bool is_help(const std::string& word) {
 int print(const char* text) {
   std::fputs(text, stdout);
   if (std::fflush(stdout) == 0) return 0;
-  std::fputs("kthgen: cannot write to standard output\n", stderr);
+  std::fprintf(stderr, "kthgen: cannot write to standard output: %s\n", std::strerror(errno));
   return 1;
 }
 

@@ -81,6 +81,10 @@ sigset_t saved;   // the mask before the outermost block()
 int depth;
 
 void on_signal(int signal) {
+  // No core file in the set's folder: neither from this SIGQUIT or SIGXCPU
+  // nor from one that comes during the clean-up.
+  struct rlimit none = {0, 0};
+  setrlimit(RLIMIT_CORE, &none);
   // From here on each of them ends the program at once.
   struct sigaction plain = {};
   plain.sa_handler = SIG_DFL;
@@ -89,10 +93,6 @@ void on_signal(int signal) {
   sigprocmask(SIG_UNBLOCK, &caught, nullptr);
   remove_all();
   if (write(STDERR_FILENO, message, message_length) < 0) {
-  }
-  if (signal == SIGQUIT || signal == SIGXCPU) {  // no core file in the set's folder
-    struct rlimit none = {0, 0};
-    setrlimit(RLIMIT_CORE, &none);
   }
   raise(signal);
 }
