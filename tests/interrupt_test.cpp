@@ -170,6 +170,16 @@ TEST_F(Signaled, BeforeTheFirstTestRemovesNothing) {
   EXPECT_TRUE(files().empty());
 }
 
+// Opening a control FILE that is a FIFO waits for a writer; an interrupt there still gets its line.
+TEST_F(Signaled, WhileOpeningAControlFileRemovesNothing) {
+  ASSERT_EQ(mkfifo((dir / "control").c_str(), 0644), 0);
+  start("", {"sh", "-c", "exec \"$0\" control"});
+  settle();
+  EXPECT_TRUE(signaled_by(stop(SIGTERM), SIGTERM));
+  EXPECT_EQ(err(), "kthgen: interrupted before test 11\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"control"});
+}
+
 // nohup and a shell's background jobs start a program with a signal ignored.
 TEST_F(Signaled, ASignalIgnoredAtStartStaysIgnored) {
   for (int signal : {SIGHUP, SIGQUIT}) {

@@ -432,12 +432,15 @@ int batch(const std::vector<ShapedTests>& shaped) {
 
 }  // namespace
 
-int run_batch(const std::vector<ShapedTests>& shaped, bool progress) {
-  started = std::chrono::steady_clock::now();
-  progress_on = progress;
+void prepare_interrupts() {
   interrupt::set_message("kthgen: interrupted before test 11");
   interrupt::install(close_stdout);
   interrupt::ignore_write_signals();
+}
+
+int run_batch(const std::vector<ShapedTests>& shaped, bool progress) {
+  started = std::chrono::steady_clock::now();
+  progress_on = progress;
   try {
     return batch(shaped);
   } catch (const std::bad_alloc&) {

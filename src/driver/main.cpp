@@ -52,11 +52,12 @@ const char* const HELP =
     "ignored). The same seed, control stream and shapes give the same files.\n"
     "Unset, the seed is the clock's current second, and a note names it.\n"
     "\n"
-    "Notes (\"kthgen: note: ...\") and, on a terminal, a progress line go to\n"
-    "standard error. Exit status: 0 when every file is written; 1 on an error,\n"
-    "with a message naming the test (the files of that test are removed) or the\n"
-    "argument. An interrupted run ends as the signal ends it: 130 in a shell for\n"
-    "Ctrl-C, 143 for SIGTERM, 129 for SIGHUP; on Windows 0xC000013A.\n"
+    "Notes (\"kthgen: note: ...\") go to standard error, and so does a progress line\n"
+    "when it is a terminal (not while the counts are typed there). Exit status: 0\n"
+    "when every file is written; 1 on an error, with a message naming the test\n"
+    "(the files of that test are removed) or the argument. An interrupted run ends\n"
+    "as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129 for\n"
+    "SIGHUP, 131 for SIGQUIT, 152 for SIGXCPU; on Windows 0xC000013A.\n"
     "\n"
     "Examples:\n"
     "  Linux:       KTHGEN_SEED=2026 kthgen --shape 20=descending control.txt\n"
@@ -180,6 +181,7 @@ int start(const std::vector<std::string>& words) {
     if (is_help(word)) return print(HELP);
     if (word == "--version") return print("kthgen " KTHGEN_VERSION "\n");
   }
+  prepare_interrupts();
   std::vector<ShapedTests> shaped;
   int file = -1;  // the index of FILE in words
   for (std::size_t i = 0; i < words.size(); i++) {
