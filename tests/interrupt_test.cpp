@@ -162,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(Signals, WhileWaitingForAPair,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Signals that arrive together (here while the program is stopped) still let the clean-up run.
+TEST_F(Signaled, TwoSignalsAtOnceStillCleanUp) {
+  start("13\n50 60\n");
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
+  settle();
+  kill(pid, SIGSTOP);
+  kill(pid, SIGINT);
+  kill(pid, SIGQUIT);
+  int status = stop(SIGCONT);
+  EXPECT_TRUE(signaled_by(status, SIGINT)) << status;  // the lower number is delivered first
+  EXPECT_EQ(err(), DURING_12);
+  EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out"}));
+}
+
 TEST_F(Signaled, BeforeTheFirstTestRemovesNothing) {
   start("");
   settle();
