@@ -86,8 +86,12 @@ class Interrupted : public Batch {
   // Lets the program block on its read of the control stream.
   static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
-  // The program that start() ran after a prefix such as strace: a child of pid.
-  pid_t program() const { return child_of(pid); }
+  // The program that start() ran after a prefix such as strace: a child of pid,
+  // or pid itself while there is none (never -1: kill(-1) would signal every process).
+  pid_t program() const {
+    pid_t child = child_of(pid);
+    return child > 0 ? child : pid;
+  }
 
   // The process of the Windows program, the one whose first word names
   // kthgen.exe: Wine's loader turns its own process (pid) into it, but a
@@ -114,7 +118,7 @@ class Interrupted : public Batch {
   // Sends a signal (to pid, or to the process to) and waits for the end with the
   // control stream still open (signal 0: closes it and waits); gives the wait status.
   int stop(int signal, pid_t to = 0) {
-    if (signal) kill(to ? to : pid, signal);
+    if (signal) kill(to > 0 ? to : pid, signal);
     else close(control), control = -1;
     int status = 0;
     waitpid(pid, &status, 0);
