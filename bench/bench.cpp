@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "../src/driver/tables.h"
 #include "../src/generator/generator.h"
@@ -76,13 +77,14 @@ void BM_Answer(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (n + m));
 }
 
-// Starts exe in dir with input as standard input and waits for it: its rusage.
-rusage spawn(const char* exe, const char* arg, const char* dir, const char* input) {
+// Starts exe with its arguments (null-ended) in dir with input as standard
+// input and waits for it: its rusage.
+rusage spawn(char** exe_and_args, const char* dir, const char* input) {
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir) != 0 || !std::freopen(input, "r", stdin)) _exit(127);
     setenv("KTHGEN_SEED", "1", 1);
-    execl(exe, exe, arg, static_cast<char*>(nullptr));
+    execv(exe_and_args[0], exe_and_args);
     _exit(127);
   }
   int status = 0;
@@ -95,13 +97,16 @@ rusage spawn(const char* exe, const char* arg, const char* dir, const char* inpu
 // Runs a program and gives its peak memory in MiB. The program is started from
 // a fresh copy of this benchmark in measuring mode (see main), because a child
 // forked from here would count this process's memory as its own.
-double run_program(const char* exe, const char* arg, const fs::path& dir, const fs::path& input) {
+double run_program(const char* exe, std::vector<std::string> args, const fs::path& dir, const fs::path& input) {
   fs::path peak_file = dir.parent_path() / (dir.filename().string() + ".peak");
   std::string self = fs::read_symlink("/proc/self/exe").string();
+  args.insert(args.begin(), {self, "--measure", dir.string(), input.string(), peak_file.string(), exe});
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    execl(self.c_str(), self.c_str(), "--measure", exe, arg ? arg : "", dir.c_str(), input.c_str(),
-          peak_file.c_str(), static_cast<char*>(nullptr));
+    execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
@@ -126,7 +131,7 @@ void BM_WholeRun(benchmark::State& state) {
   double peak = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    peak = std::max(peak, run_program(KTHGEN_EXE, nullptr, dir, dir / "control"));
+    peak = std::max(peak, run_program(KTHGEN_EXE, {}, dir, dir / "control"));
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["peak_MiB"] = peak;
@@ -137,12 +142,12 @@ void BM_WholeRun(benchmark::State& state) {
 void time_kthcheck(benchmark::State& state, const std::string& control, const char* arg) {
   fs::path dir = scratch("check");
   std::ofstream(dir / "control") << control;
-  run_program(KTHGEN_EXE, nullptr, dir, dir / "control");
+  run_program(KTHGEN_EXE, {}, dir, dir / "control");
   fs::remove(dir / "control");
   double peak = 0;
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    peak = std::max(peak, run_program(KTHCHECK_EXE, arg, dir, "/dev/null"));
+    peak = std::max(peak, run_program(KTHCHECK_EXE, {arg}, dir, "/dev/null"));
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["peak_MiB"] = peak;
@@ -161,6 +166,26 @@ void BM_KthcheckReportMany(benchmark::State& state) {
   time_kthcheck(state, control, "--report");
 }
 
+// kthpack on a set of the largest tests (as many as the argument), and kthcheck's
+// peak on the same set beside it: kthpack's must not grow with the set.
+void BM_KthpackLargest(benchmark::State& state) {
+  fs::path dir = scratch("pack"), packed = dir.parent_path() / "kthgen-bench-packed";
+  std::ofstream(dir / "control") << 10 + state.range(0) << "\n" << MAX_N << " " << TABLE_CAPACITY - MAX_N << "\n";
+  run_program(KTHGEN_EXE, {}, dir, dir / "control");
+  fs::remove(dir / "control");
+  double peak = 0;
+  for (auto _ : state) {
+    fs::remove_all(packed);
+    auto start = std::chrono::steady_clock::now();
+    peak = std::max(peak, run_program(KTHPACK_EXE, {"plain", ".", packed.string()}, dir, "/dev/null"));
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["peak_MiB"] = peak;
+  state.counters["kthcheck_peak_MiB"] = run_program(KTHCHECK_EXE, {"."}, dir, "/dev/null");
+  fs::remove_all(packed);
+  fs::remove_all(dir);
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
   for (int ops : {1000, 10000, 100000, TABLE_CAPACITY}) b->Arg(ops);
   b->Unit(benchmark::kMillisecond);
@@ -173,13 +198,14 @@ BENCHMARK(BM_WholeRun)->Apply(sizes)->UseManualTime();
 BENCHMARK_CAPTURE(BM_KthcheckLargest, check, ".")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_CAPTURE(BM_KthcheckLargest, report, "--report")->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_KthcheckReportMany)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_KthpackLargest)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "--measure") {
-    rusage usage = spawn(argv[2], *argv[3] ? argv[3] : nullptr, argv[4], argv[5]);
-    std::ofstream(argv[6]) << usage.ru_maxrss;
+  if (argc >= 6 && std::string(argv[1]) == "--measure") {  // --measure DIR INPUT PEAK_FILE EXE ARGS...
+    rusage usage = spawn(argv + 5, argv[2], argv[3]);
+    std::ofstream(argv[4]) << usage.ru_maxrss;
     return 0;
   }
   benchmark::Initialize(&argc, argv);

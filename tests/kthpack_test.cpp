@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "e2e_support.h"
@@ -34,6 +35,25 @@ std::vector<std::string> tree(const fs::path& top) {
     names.push_back(entry.path().lexically_relative(top).generic_string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Every file below a folder with its bytes, and every folder as "/".
+std::map<std::string, std::string> snapshot(const fs::path& top) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(top))
+    files[entry.path().lexically_relative(top).generic_string()] =
+        entry.is_directory() ? "/" : read_bytes(entry.path());
+  return files;
+}
+
+// The success lines without the summary line that ends them.
+std::string body(const std::string& out) {
+  std::size_t last = out.rfind('\n', out.size() - 2);
+  return last == std::string::npos ? "" : out.substr(0, last + 1);
+}
+std::string summary(const std::string& out) {
+  std::size_t last = out.rfind('\n', out.size() - 2);
+  return out.substr(last == std::string::npos ? 0 : last + 1);
 }
 
 class Kthpack : public Batch {
@@ -68,8 +88,8 @@ TEST_F(Kthpack, WritesEachLayout) {
        ".13 -> data/secret/13.in, data/secret/13.ans\n",
        false, "data/secret/", ".in", ".ans"},
       {"polygon --crlf set pack",
-       {"tests", "tests/11", "tests/11.a", "tests/12", "tests/12.a", "tests/13", "tests/13.a"},
-       ".11 -> tests/11, tests/11.a\n.12 -> tests/12, tests/12.a\n.13 -> tests/13, tests/13.a\n", true,
+       {"tests", "tests/01", "tests/01.a", "tests/02", "tests/02.a", "tests/03", "tests/03.a"},
+       ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n", true,
        "tests/", "", ".a"},
       {"--crlf plain set ../pack/",
        {"11.in", "11.out", "12.in", "12.out", "13.in", "13.out"},
@@ -87,15 +107,25 @@ TEST_F(Kthpack, WritesEachLayout) {
     fs::remove_all(root / "pack");
     Outcome r = kthpack(c.args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(body(r.out), c.out);
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(tree(pack), c.tree);
+    std::uintmax_t total = 0, largest = 0;
+    std::string largest_name;
+    for (const std::string& name : c.tree)
+      if (fs::is_regular_file(pack / name)) total += fs::file_size(pack / name);
     for (std::string t : {"11", "12", "13"}) {
-      std::string source = (dir / "set" / ("." + t)).string(), written = c.folder + t;
+      std::string source = (dir / "set" / ("." + t)).string();
+      std::string written = c.folder + (c.in[0] ? t : "0" + std::to_string(std::stoi(t) - 10));
       auto converted = [&](const char* end) { return with_line_ends(read_bytes(source + end), c.crlf); };
       EXPECT_EQ(read_bytes(pack / (written + c.in)), converted(".in")) << t;
       EXPECT_EQ(read_bytes(pack / (written + c.ans)), converted(".out")) << t;
+      if (fs::file_size(pack / (written + c.ans)) > largest || largest_name.empty())
+        largest = fs::file_size(pack / (written + c.ans)), largest_name = written + c.ans;
     }
+    EXPECT_EQ(summary(r.out), "3 tests, " + std::to_string(total) + " bytes in all; the largest answer file is " +
+                                  largest_name + " (" + std::to_string(largest) +
+                                  " bytes)\n");
   }
 }
 
@@ -104,7 +134,8 @@ TEST_F(Kthpack, PadsNumbersToTheWidthOfTheLargest) {
   Outcome r = kthpack("plain . ../pack");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), ".11 -> 011.in, 011.out");
-  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), ".100 -> 100.in, 100.out\n");
+  EXPECT_EQ(summary(body(r.out)), ".100 -> 100.in, 100.out\n");
+  EXPECT_EQ(summary(r.out), "90 tests, 360 bytes in all; the largest answer file is 011.out (0 bytes)\n");
   std::vector<std::string> names = tree(root / "pack");
   EXPECT_EQ(names.size(), 180u);
   EXPECT_EQ(names.front(), "011.in");
@@ -117,33 +148,59 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   fs::create_directory(dir / "empty");
   fs::create_directory(dir / "full");
   write("full/x", "");
+  write("full/11.in", "");
+  fs::create_directories(dir / "pkg/data/secret");
+  write("pkg/data/secret/a.in", "");
+  write("pkg/data/secret/b.ans", "");
+  fs::create_directories(dir / "cut/tests.kthpack-new");
   write("file", "");
+  fs::create_symlink("nowhere", dir / "dangling");
+  fs::create_symlink("loop", dir / "loop");
+  const std::string usage = "usage: kthpack [--crlf] [--samples LIST] [--replace] kattis|polygon|plain SOURCE DEST";
   struct Case {
-    const char* args;
-    const char* err;
+    std::string args, err;
+    bool native = false;  // Wine sees a dangling link as no file at all
   } cases[] = {
-      {"", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
-      {"kattis set", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
-      {"kattis set out more", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
-      {"kattis set ''", "usage: kthpack [--crlf] kattis|polygon|plain SOURCE DEST"},
+      {"", usage},
+      {"kattis set", usage},
+      {"kattis set out more", usage},
+      {"kattis set ''", usage},
+      {"kattis --bogus set out", "unknown option --bogus\n" + usage},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},
+      {"plain --samples 11 set out", "--samples is for the kattis layout only: plain has no sample folder"},
+      {"plain --replace set out",
+       "--replace is for the kattis and polygon layouts only: a plain DEST holds only the set"},
+      {"kattis set out --samples", "--samples needs a LIST of tests, such as 1-2 or 1,3"},
+      {"kattis --samples 11-14 set out", "--samples 11-14: the set in set has no test 14"},
+      {"kattis --samples 1,11 set out", "--samples 1,11: the set in set has no test 1"},
+      {"kattis --samples 12-11 set out", "--samples 12-11: expected test numbers and ranges such as 1-2 or 1,3"},
+      {"kattis --samples 11, set out", "--samples 11,: expected test numbers and ranges such as 1-2 or 1,3"},
+      {"kattis --samples +11 set out", "--samples +11: expected test numbers and ranges such as 1-2 or 1,3"},
       {"plain missing out", "cannot read folder missing: No such file or directory"},
       {"plain empty out",
        "no test in folder empty: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
        "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
       {"plain set file", "file exists and is not a folder"},
-      {"plain set full", "full is not empty"},
-      {"plain set set", "set is not empty"},
-      {"plain set set/out", "set/out lies inside the set's folder set"},
-      {"plain set ./set/../set/a/b", "./set/../set/a/b lies inside the set's folder set"},
+      {"plain set dangling", "dangling is a symbolic link that leads nowhere", true},
+      {"plain set loop", "loop is a symbolic link that leads nowhere", true},
+      {"plain set full", "full already holds test files (11.in); remove them, or give another DEST"},
+      {"kattis set pkg", "pkg/data/secret already holds test files (a.in and 1 more); --replace replaces them"},
+      {"polygon --replace set cut",
+       "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds one of the two "
+       "sets (kthcheck tells which), perhaps with other files of cut/tests: keep what you need of it and remove it"},
+      {"plain set set", "set lies inside the set's folder set"},
+      {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
+      {"plain set ./set/../set/a/b",
+       "./set/../set/a/b lies inside the set's folder set; give a DEST outside it, such as a/b"},
       {"kattis set ../work/set/out", "../work/set/out lies inside the set's folder set"},
   };
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {
+    if (c.native && foreign_runner()) continue;
     Outcome r = kthpack(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
     EXPECT_EQ(r.out, "") << c.args;
-    EXPECT_EQ(r.err, std::string("kthpack: ") + c.err + "\n") << c.args;
+    EXPECT_EQ(r.err, "kthpack: " + c.err + "\n") << c.args;
     EXPECT_EQ(tree(root), before) << c.args;
   }
 }
@@ -156,16 +213,63 @@ TEST_F(Kthpack, RefusesANewDestInsideTheSet) {
   fs::create_directory(dir / "Set");
   write("Set/.11.in", IN);
   write("Set/.11.out", OUT);
-  std::vector<std::pair<std::string, std::string>> cases = {
-      {".", "pkg"}, {".", "new/sub"}, {".", "./new/../pkg"}, {"Set", "Set/new/sub"}};
-  if (foreign_runner()) cases.push_back({"Set", "SET/pkg"});
+  struct Case {
+    std::string source, dest, outside;  // the DEST suggested instead, if any
+  };
+  std::vector<Case> cases = {{".", "pkg", "../pkg"},
+                             {".", "new/sub", "../new/sub"},
+                             {".", "./new/../pkg", "../pkg"},
+                             {"Set", "Set/new/sub", "new/sub"}};
+  if (foreign_runner()) cases.push_back({"Set", "SET/pkg", ""});
   std::vector<std::string> before = tree(dir);
-  for (const auto& [source, dest] : cases) {
+  for (const auto& [source, dest, outside] : cases) {
     Outcome r = kthpack("kattis " + source + " " + dest);
     EXPECT_EQ(r.status, 2) << dest;
-    EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + "\n") << dest;
+    std::string advice = outside.empty() ? "" : "; give a DEST outside it, such as " + outside;
+    EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + advice + "\n") << dest;
     EXPECT_EQ(tree(dir), before) << dest;
   }
+}
+
+// Hand-made tests 1 and 2 beside generated ones: samples by their numbers,
+// Kattis's numbers padded to the largest, Polygon's from 01 in the set's order.
+TEST_F(Kthpack, HandMadeTestsAndSamples) {
+  write(".1.in", IN);
+  write(".1.out", OUT);
+  write(".2.in", IN);
+  write(".2.out", OUT);
+  ASSERT_EQ(run("12\n3 3\n").status, 0);
+  Outcome r = kthpack("kattis --samples 1-2 . ../pk");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out),
+            ".1 -> data/sample/01.in, data/sample/01.ans\n"
+            ".2 -> data/sample/02.in, data/sample/02.ans\n"
+            ".11 -> data/secret/11.in, data/secret/11.ans\n"
+            ".12 -> data/secret/12.in, data/secret/12.ans\n");
+  EXPECT_EQ(read_bytes(root / "pk/data/sample/02.in"), IN);
+  r = kthpack("polygon . ../pg");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out),
+            ".1 -> tests/01, tests/01.a\n.2 -> tests/02, tests/02.a\n"
+            ".11 -> tests/03, tests/03.a\n.12 -> tests/04, tests/04.a\n");
+  EXPECT_EQ(read_bytes(root / "pg/tests/04.a"), with_line_ends(read_bytes(dir / ".12.out"), false));
+  r = kthpack("kattis --samples 1-3 . ../x");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthpack: --samples 1-3: the set in . has no test 3\n");
+  EXPECT_FALSE(fs::exists(root / "x"));
+}
+
+// A DEST that cannot be listed: kthpack cannot tell what it holds, and says so.
+TEST_F(Kthpack, AnUnreadableDestIsRefused) {
+  if (foreign_runner() || geteuid() == 0) GTEST_SKIP() << "needs native permissions, and not root";
+  write_set();
+  fs::create_directory(dir / "locked");
+  fs::permissions(dir / "locked", fs::perms::owner_write | fs::perms::owner_exec);
+  Outcome r = kthpack("kattis set locked");
+  fs::permissions(dir / "locked", fs::perms::owner_all);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthpack: cannot read folder locked: Permission denied\n");
+  EXPECT_TRUE(fs::is_empty(dir / "locked"));
 }
 
 TEST_F(Kthpack, AFailingSetGetsItsVerdictsAndNothingIsWritten) {
@@ -232,12 +336,13 @@ TEST_F(Kthpack, NonAsciiNames) {
   write(source + "/.11.out", OUT);
   Outcome r = kthpack("plain " + source + " " + dest + "/" + source);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, ".11 -> 11.in, 11.out\n");
+  EXPECT_EQ(body(r.out), ".11 -> 11.in, 11.out\n");
   EXPECT_EQ(read_bytes(dir / dest / source / "11.in"), IN);
   EXPECT_EQ(read_bytes(dir / dest / source / "11.out"), OUT);
   r = kthpack("plain " + source + " " + dest + "/" + source);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthpack: " + dest + "/" + source + " is not empty\n");
+  EXPECT_EQ(r.err, "kthpack: " + dest + "/" + source + " already holds test files (11.in and 1 more); remove "
+                   "them, or give another DEST\n");
 }
 
 // An interrupt while the files are written: what the run created goes, and
@@ -316,6 +421,281 @@ TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
     else EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     EXPECT_EQ(read_bytes(root / "stderr"), c.message + std::string(foreign_runner() ? "\r\n" : "\n"));
     EXPECT_EQ(tree(root), before);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A problem package "pkg" that already holds a set ("old", tests 11 .. 14,
+// packed by kthpack) among files of its own, and a new set "set" (11 .. 13).
+class KthpackPackage : public Kthpack {
+ protected:
+  void SetUp() override {
+    Kthpack::SetUp();
+    write_set();
+    ASSERT_EQ(run("14\n4 4\n3 2\n").status, 0);
+    fs::create_directory(dir / "old");
+    for (const std::string& name : files())
+      if (name != "old" && name != "set") fs::rename(dir / name, dir / "old" / name);
+    fs::create_directories(dir / "pkg/problem_statement");
+    write("pkg/problem.yaml", "name: kth\n");
+    write("pkg/problem_statement/problem.en.tex", "\\problemname{kth}\n");
+  }
+
+  // Packs the old set into pkg in the layout, with the package's own files
+  // in the folders that hold the tests.
+  void pack_old(const std::string& layout) {
+    Outcome r = kthpack(layout + " old pkg");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string tests = layout == "polygon" ? "pkg/tests/" : "pkg/data/secret/";
+    write(tests + "README", "own file\n");
+    fs::create_directories(dir / tests / "group");
+    write(tests + "group/1.in", "a group's own\n");
+  }
+
+  // pkg with the old set, packed with sample 11, and pkg as a fault-free
+  // --replace of it leaves it: the two states a faulty one may leave.
+  void both_sets(std::map<std::string, std::string>& old, std::map<std::string, std::string>& fresh) {
+    pack_old("kattis --samples 11");
+    fs::copy(dir / "pkg", dir / "clean", fs::copy_options::recursive);
+    ASSERT_EQ(kthpack("kattis --samples 11 --replace set clean").status, 0);
+    old = snapshot(dir / "pkg"), fresh = snapshot(dir / "clean");
+    fs::remove_all(dir / "clean");
+  }
+
+  // The test files of set t (11 .. 14) in the layout, folder and name.
+  static std::vector<std::string> test_files(bool polygon, int t) {
+    if (polygon) return {"tests/0" + std::to_string(t - 10), "tests/0" + std::to_string(t - 10) + ".a"};
+    return {"data/secret/" + std::to_string(t) + ".ans", "data/secret/" + std::to_string(t) + ".in"};
+  }
+
+  // pkg once the set "set" has replaced the old one in it, and the lines that list the removed files.
+  std::map<std::string, std::string> replaced(std::map<std::string, std::string> pkg, bool polygon,
+                                              std::string& removed) {
+    removed.clear();
+    for (int t = 11; t <= 14; t++)
+      for (const std::string& name : test_files(polygon, t)) pkg.erase(name), removed += "removed the old " + name + "\n";
+    for (int t = 11; t <= 13; t++) {
+      std::vector<std::string> names = test_files(polygon, t);
+      std::string from = (dir / "set" / ("." + std::to_string(t))).string();
+      pkg[names[polygon ? 0 : 1]] = with_line_ends(read_bytes(from + ".in"), false);
+      pkg[names[polygon ? 1 : 0]] = with_line_ends(read_bytes(from + ".out"), false);
+    }
+    return pkg;
+  }
+};
+
+TEST_F(KthpackPackage, WritesBesideThePackagesOwnFiles) {
+  std::map<std::string, std::string> own = snapshot(dir / "pkg");
+  Outcome r = kthpack("kattis --samples 11-12 set pkg");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out),
+            ".11 -> data/sample/11.in, data/sample/11.ans\n"
+            ".12 -> data/sample/12.in, data/sample/12.ans\n"
+            ".13 -> data/secret/13.in, data/secret/13.ans\n");
+  std::map<std::string, std::string> now = snapshot(dir / "pkg");
+  for (const auto& [name, bytes] : own) EXPECT_EQ(now[name], bytes) << name;
+  EXPECT_EQ(now.size(), own.size() + 9);  // data, its two folders, six files
+  EXPECT_EQ(now["data/sample/12.in"], with_line_ends(read_bytes(dir / "set/.12.in"), false));
+  EXPECT_EQ(now["data/secret/13.ans"], with_line_ends(read_bytes(dir / "set/.13.out"), false));
+
+  // Polygon's numbers, beside the Kattis layout; then the same again is refused.
+  r = kthpack("polygon --crlf set pkg");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(body(r.out), ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n");
+  EXPECT_EQ(read_bytes(dir / "pkg/tests/03"), with_line_ends(read_bytes(dir / "set/.13.in"), true));
+  now = snapshot(dir / "pkg");
+  r = kthpack("polygon set pkg");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthpack: pkg/tests already holds test files (01 and 5 more); --replace replaces them\n");
+  EXPECT_EQ(snapshot(dir / "pkg"), now);
+}
+
+TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
+  for (std::string layout : {"kattis", "polygon"}) {
+    SCOPED_TRACE(layout);
+    fs::remove_all(dir / "pkg/data");
+    fs::remove_all(dir / "pkg/tests");
+    pack_old(layout);
+    std::string removed;
+    std::map<std::string, std::string> expected = replaced(snapshot(dir / "pkg"), layout == "polygon", removed);
+    Outcome r = kthpack(layout + " --replace set pkg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::size_t from = r.out.find("removed");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(from, removed.size()), removed);
+    EXPECT_EQ(snapshot(dir / "pkg"), expected);
+  }
+}
+
+// --replace with faults injected by strace as the new set is written and as it
+// is swapped in (kattis with samples: two folders to swap). Each run leaves
+// the old set whole or the new one, never a folder with files of both.
+TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
+  if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  std::map<std::string, std::string> old, fresh;
+  ASSERT_NO_FATAL_FAILURE(both_sets(old, fresh));
+  const std::string io = "Input/output error", full = "No space left on device";
+  struct Case {
+    std::string inject, err;
+    int status;
+    bool replaced;  // the new set in place, else the old one
+  } cases[] = {
+      {"write:error=ENOSPC:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + full, 2, false},
+      {"write:error=ENOSPC:when=5", "cannot write pkg/data/secret.kthpack-new/13.in: " + full, 2, false},
+      {"mkdir:error=ENOSPC:when=2", "cannot write pkg/data/sample.kthpack-new: " + full, 2, false},
+      // renameat2 1 and 2 move README and group/ across, 3 and 4 swap the two folders
+      {"renameat2:error=EIO:when=2",
+       "cannot move pkg/data/secret/group into the new set's folder: " + io + "; the old set is in place", 2, false},
+      {"renameat2:error=EIO:when=4",
+       "cannot swap pkg/data/sample.kthpack-new for pkg/data/sample: " + io + "; the old set is in place", 2, false},
+      // no renameat2 at all: two renames per folder
+      {"renameat2:error=EINVAL", "", 0, true},
+      {"renameat2:error=EINVAL -e inject=rename:error=EIO:when=4",
+       "cannot rename pkg/data/secret.kthpack-new: " + io + "; the old set is in place", 2, false},
+      {"renameat2:error=EINVAL -e inject=rename:error=EIO:when=5",
+       "cannot rename pkg/data/sample: " + io + "; the old set is in place", 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inject);
+    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject + " " +
+                        shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err.empty() ? "" : "kthpack: " + c.err + "\n");
+    EXPECT_EQ(snapshot(dir / "pkg"), c.replaced ? fresh : old);
+    if (c.replaced) {  // back to the old set for the next case
+      fs::remove_all(dir / "pkg/data");
+      pack_old("kattis --samples 11");
+    }
+  }
+}
+
+// The files of a snapshot under a folder, as the folder's own snapshot would list them.
+std::map<std::string, std::string> under(const std::map<std::string, std::string>& files, const std::string& folder) {
+  std::map<std::string, std::string> r;
+  for (const auto& [name, bytes] : files)
+    if (name.rfind(folder + "/", 0) == 0) r[name.substr(folder.size() + 1)] = bytes;
+  return r;
+}
+
+// A kill -9 between the two folders' swaps, and a file of the old set that
+// cannot be removed: each folder holds one set whole, and the folder left
+// beside it is named by the next run, which refuses.
+TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
+  if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  std::map<std::string, std::string> old, fresh;
+  ASSERT_NO_FATAL_FAILURE(both_sets(old, fresh));
+  const std::string kthpack_run = shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg";
+  struct Case {
+    std::string inject, err, left;
+    bool sample_replaced;
+  } cases[] = {
+      {"renameat2:error=EIO:signal=SIGKILL:when=4", "", "secret", false},
+      {"unlink:error=EIO:when=2",
+       "cannot remove the old pkg/data/secret/12.in from pkg/data/secret.kthpack-new: Input/output error; the "
+       "new set is in place",
+       "secret", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inject);
+    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject + " " + kthpack_run);
+    if (!c.err.empty()) {  // else killed
+      EXPECT_EQ(r.err, "kthpack: " + c.err + "\n");
+      EXPECT_EQ(r.status, 2);
+    }
+    std::map<std::string, std::string> now = snapshot(dir / "pkg");
+    EXPECT_EQ(under(now, "data/secret"), under(fresh, "data/secret"));
+    EXPECT_EQ(under(now, "data/sample"), under(c.sample_replaced ? fresh : old, "data/sample"));
+    std::string left = "pkg/data/" + c.left + ".kthpack-new";
+    for (const auto& [name, bytes] : under(now, "data/" + c.left + ".kthpack-new"))  // old tests only
+      EXPECT_EQ(bytes, old.at("data/" + c.left + "/" + name)) << name;
+    r = kthpack("kattis --samples 11 --replace set pkg");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kthpack: " + left + " is left from a kthpack --replace run that was cut off; it holds one "
+                     "of the two sets (kthcheck tells which), perhaps with other files of pkg/data/" + c.left +
+                     ": keep what you need of it and remove it\n");
+    fs::remove_all(dir / "pkg/data");
+    pack_old("kattis --samples 11");
+  }
+}
+
+// A file system that has room for the old set but not for both: the new set
+// does not fit beside it, and the old set stays whole.
+TEST_F(KthpackPackage, AFullFileSystemLeavesTheOldSetWhole) {
+  if (foreign_runner()) GTEST_SKIP() << "the small file system is mounted for the native build";
+  if (execute("unshare -rm sh -c 'mkdir -p m && mount -t tmpfs -o size=64k tmpfs m'").status != 0)
+    GTEST_SKIP() << "cannot mount a small file system here (unshare, tmpfs)";
+  pack_old("kattis");
+  fs::create_directory(dir / "big");
+  ASSERT_EQ(execute("cd big && printf '13\\n3000 3000\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  std::map<std::string, std::string> old = snapshot(dir / "pkg");
+  Outcome r = execute("unshare -rm sh -c 'mount -t tmpfs -o size=160k tmpfs m && cp -a pkg m/ && " +
+                      shell_quoted(program_path("kthpack")) + " kattis --replace big m/pkg; echo $? > status; " +
+                      "cp -a m/pkg after'");
+  EXPECT_EQ(read_bytes(dir / "status"), "2\n");
+  EXPECT_EQ(r.err.rfind("kthpack: cannot write m/pkg/data/secret.kthpack-new/", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(": No space left on device\n"), std::string::npos) << r.err;
+  EXPECT_EQ(snapshot(dir / "after"), old);
+}
+
+// The edges of a run, native only (strace, flock, unshare, ulimit): another run
+// holding DEST or SOURCE, an alias of SOURCE, an interrupt while the set is
+// read, a file changed between its check and its copy, a file-size limit, and
+// a list of files that cannot be written (the set then stays, complete).
+TEST_F(Kthpack, TheEdgesOfARun) {
+  if (foreign_runner()) GTEST_SKIP() << "flock, strace and unshare run the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  write_set();
+  fs::create_directory(dir / "held");
+  fs::create_directory(dir / "alias");
+  fs::create_directory(dir / "big");  // a test larger than the 1 KiB of ulimit -f 1
+  ASSERT_EQ(execute("cd big && printf '11\\n200 200\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  std::string k = "env ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(program_path("kthpack"));
+  std::string twelve = " -P set/.12.in";  // relative, as kthpack opens it
+  std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null";
+  struct Case {
+    std::string command, err;
+    int status;
+    bool written;  // the set is in pk, else pk is not there
+  } cases[] = {
+      {"flock held " + k + " kattis set held", "another kthgen or kthpack is writing into held", 2, false},
+      {"flock set " + k + " kattis set pk", "another kthgen or kthpack is writing into set", 2, false},
+      {"unshare -rm sh -c 'mount --bind set alias && " + k + " plain set alias/pk'",
+       "alias/pk lies inside the set's folder set", 2, false},
+      {strace + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k + " kattis set pk",
+       "interrupted; nothing was written", -1, false},  // killed by the signal
+      {"(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k + " kattis set pk &" +
+           " while [ ! -e pk/data/secret/11.ans ]; do sleep 0.01; done;" +
+           " printf 9 | dd of=set/.12.in bs=1 conv=notrunc 2>/dev/null; wait $!)",
+       "set/.12.in changed after it was checked; what this run wrote was removed", 1, false},
+      {"(ulimit -f 1; " + k + " kattis big pk)", "cannot write pk/data/secret/11.in: File too large", 2, false},
+      {"(" + k + " kattis set pk > /dev/full)",
+       "cannot write the list of files: No space left on device; the set is complete in pk", 2, true},
+      {"(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",
+       "cannot write the list of files: Broken pipe; the set is complete in pk", -1, true},  // true's status
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string twelve_bytes = read_bytes(dir / "set/.12.in");
+    Outcome r = execute(c.command);
+    if (c.status >= 0) {
+      EXPECT_EQ(r.status, c.status);
+    }
+    std::size_t line = r.err.rfind("kthpack: ");  // after what strace says
+    ASSERT_NE(line, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.substr(line), "kthpack: " + c.err + "\n");
+    EXPECT_EQ(fs::exists(dir / "pk/data/secret/13.ans"), c.written);
+    if (!c.written) {
+      EXPECT_FALSE(fs::exists(dir / "pk"));
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "held"));
+    fs::remove_all(dir / "pk");
+    write("set/.12.in", twelve_bytes);
   }
 }
 

@@ -1,0 +1,181 @@
+#include "disk.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "../interrupt/interrupt.h"
+#include "../tool/tool.h"
+
+namespace fs = std::filesystem;
+using std::string;
+
+namespace disk {
+namespace {
+
+string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
+
+#ifdef _WIN32
+string last_error() { return std::system_category().message(static_cast<int>(GetLastError())); }
+
+// msvcrt.dll ignores the x of "wx": _O_EXCL it honours.
+int create(const fs::path& path) {
+  int fd = -1;
+  errno = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
+                    _S_IREAD | _S_IWRITE);
+  return fd;
+}
+int put(int fd, const char* data, unsigned n) { return _write(fd, data, n); }
+int finish(int fd) { return _close(fd); }
+#else
+int create(const fs::path& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+int put(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
+int finish(int fd) { return close(fd); }
+#endif
+
+// Writes all n bytes, or false with errno set.
+bool put_all(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    int done = put(fd, data, static_cast<unsigned>(n));
+    if (done <= 0) {
+      if (done == 0) errno = ENOSPC;
+      return false;
+    }
+    data += done, n -= done;
+  }
+  return true;
+}
+
+// The body of copy(), with `to` open as fd; false with the reason set.
+bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& why) {
+  static char from[1 << 16], to[2 << 16];
+  for (std::size_t got; (got = std::fread(from, 1, sizeof from, in)) > 0;) {
+    seen.add(from, got);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < got; i++)  // a checked file has a CR only before an LF
+      if (from[i] == '\n') {
+        if (crlf) to[n++] = '\r';
+        to[n++] = '\n';
+      } else if (from[i] != '\r') {
+        to[n++] = from[i];
+      }
+    errno = 0;
+    if (!put_all(fd, to, n)) return why = reason(errno), false;
+    result.written += n;
+  }
+  if (std::ferror(in)) return result.read = true, why = reason(errno), false;
+  return true;
+}
+
+}  // namespace
+
+void Digest::add(const char* data, std::size_t n) {
+  size += n;
+  for (std::size_t i = 0; i < n; i++) {
+    tail[pending++] = static_cast<unsigned char>(data[i]);
+    if (pending < 8) continue;
+    std::uint64_t word;
+    std::memcpy(&word, tail, 8);
+    mix = (mix ^ word) * 0x100000001b3ULL;
+    mix ^= mix >> 29;
+    pending = 0;
+  }
+}
+
+std::uint64_t Digest::value() const {
+  std::uint64_t m = mix;
+  for (int i = 0; i < pending; i++) m = (m ^ tail[i]) * 0x100000001b3ULL;
+  return m ^ size * 0x9e3779b97f4a7c15ULL;
+}
+
+string make_folder(const fs::path& path) {
+  interrupt::block();
+  string why;
+#ifdef _WIN32
+  if (!CreateDirectoryW(path.c_str(), nullptr)) why = last_error();
+#else
+  if (mkdir(path.c_str(), 0777) != 0) why = reason(errno);
+#endif
+  std::error_code ec;
+  if (why.empty() && !interrupt::add_path(tool::name(path).c_str(), true))
+    fs::remove(path, ec), why = reason(ENOMEM);
+  interrupt::unblock();
+  return why;
+}
+
+string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t expected, Copy& result) {
+  result = Copy();
+  errno = 0;
+  std::error_code ec;
+  if (!fs::is_regular_file(from, ec)) {  // a FIFO put there since the check would block
+    result.changed = true;
+    return "";
+  }
+  std::FILE* in = tool::open(from, "rb");
+  if (!in) return result.read = true, reason(errno);
+  interrupt::block();
+  errno = 0;
+  int fd = create(to);
+  int error = errno;
+  string why;
+  if (fd < 0) {
+    why = reason(error);
+  } else if (!interrupt::add_path(tool::name(to).c_str())) {
+    finish(fd);
+    fs::remove(to, ec);
+    why = reason(ENOMEM);
+  } else {
+    Digest seen;
+    bool ok = pour(in, fd, crlf, seen, result, why);
+    errno = 0;
+    if (finish(fd) != 0 && ok) ok = false, why = reason(errno);
+    if (ok && seen.value() != expected) result.changed = true;
+  }
+  interrupt::unblock();
+  std::fclose(in);
+  return why;
+}
+
+string move(const fs::path& from, const fs::path& to) {
+#ifdef _WIN32
+  if (!MoveFileExW(from.c_str(), to.c_str(), 0)) return last_error();
+#else
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return "";
+  if (errno != EINVAL && errno != ENOSYS) return reason(errno);
+  std::error_code ec;  // no RENAME_NOREPLACE here: the folder lock keeps `to` from appearing
+  if (fs::exists(fs::symlink_status(to, ec))) return reason(EEXIST);
+  if (rename(from.c_str(), to.c_str()) != 0) return reason(errno);
+#endif
+  return "";
+}
+
+string exchange(const fs::path& a, const fs::path& b, bool& unsupported) {
+  unsupported = true;
+#ifndef _WIN32
+  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+    return unsupported = false, "";
+  unsupported = errno == EINVAL || errno == ENOSYS;
+  return reason(errno);
+#else
+  (void)a, (void)b;
+  return "not supported";
+#endif
+}
+
+}  // namespace disk
