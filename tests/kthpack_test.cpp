@@ -554,6 +554,10 @@ TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
       {"write:error=ENOSPC:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + full, 2, false},
       {"write:error=ENOSPC:when=5", "cannot write pkg/data/secret.kthpack-new/13.in: " + full, 2, false},
       {"mkdir:error=ENOSPC:when=2", "cannot write pkg/data/sample.kthpack-new: " + full, 2, false},
+      {"fsync:error=EIO:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + io, 2, false},
+      // six files, each on the disk before its close, then the new folders before the swap
+      {"fsync:error=EIO:when=7", "cannot write pkg/data/secret.kthpack-new: " + io + "; the old set is in place",
+       2, false},
       // renameat2 1 and 2 move README and group/ across, 3 and 4 swap the two folders
       {"renameat2:error=EIO:when=2",
        "cannot move pkg/data/secret/group into the new set's folder: " + io + "; the old set is in place", 2, false},

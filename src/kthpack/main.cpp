@@ -418,6 +418,9 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
 
 // Swaps every target's new folder in; on a failure undoes the swaps so far.
 int swap_all(vector<Target>& targets, const string& dest_name) {
+  for (const Target& t : targets)
+    if (string why = disk::sync_folder(t.side); !why.empty())
+      return fail(2, "cannot write " + t.side_shown + ": " + why + "; the old set is in place");
   for (std::size_t i = 0; i < targets.size(); i++) {
     string why = swap_in(targets[i]);
     if (why.empty()) continue;
@@ -510,6 +513,7 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message(("kthpack: interrupted; " + removed + " was removed").c_str());
   if (string why = make_targets(dest, o, targets); !why.empty()) return fail(2, why);
   string summary;
+  disk::durable = o.replace;
   if (int status = copy_set(plan, o, targets, summary)) return status;
 
   interrupt::block();  // for good: no interrupt splits the swap, and from here the outcome stands
