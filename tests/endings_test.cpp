@@ -50,7 +50,8 @@ const char* const SMALL_THEN_LARGEST = "12\n5 5\n214748 785352\n";
 const Names SET = {".11.in", ".11.out", ".12.in", ".12.out"};
 
 // ulimit -f (KiB here): kthgen and kthpack get EFBIG and take the write-failure
-// path, instead of being ended by SIGXFSZ with a partial file; kthcheck only reads.
+// path, instead of being ended by SIGXFSZ with a partial file; so does kthcheck
+// --answers, whose standard output is a file that the shell made.
 struct FileLimit {
   const char* name;
   const char* set;  // the control stream of the set made first, or nullptr
@@ -85,6 +86,8 @@ const FileLimit file_limits[] = {
     {"kthgen", nullptr, SMALL_THEN_LARGE, "kthgen", "", 1,
      "kthgen: test 12: cannot write .12.in: File too large\n", {".11.in", ".11.out"}},
     {"kthcheck", SMALL_THEN_LARGE, "", "kthcheck", "", 0, "", SET},
+    {"kthcheck_answers", SMALL_THEN_LARGE, "", "kthcheck", "--answers .12.in", 2,
+     "kthcheck: cannot write the answers: File too large\n", SET},
     {"kthpack", SMALL_THEN_LARGE, "", "kthpack", "plain . ../pack", 2,
      "kthpack: cannot write ../pack/12.in: File too large\n", SET},
 };
@@ -125,6 +128,9 @@ TEST_P(MemoryLimits, EndWithOutOfMemory) {
   EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(files(), c.files);
   EXPECT_FALSE(fs::exists(root / "pack"));
+  // Both streams into one file (as "> log 2>&1"): the message comes after the verdicts.
+  r = shell("ulimit -v " + std::to_string(limit + 512) + " && { ", c.program, c.args + std::string(" 2>&1; }"));
+  EXPECT_EQ(r.out, std::string(c.out) + c.err);
 }
 
 const MemoryLimit memory_limits[] = {
@@ -259,6 +265,27 @@ const Unbounded unboundeds[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Unboundeds, testing::ValuesIn(unboundeds),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Standard output on a full device: the failed write is reported with its reason,
+// also one that fails before the last flush (the verdicts and answers take 8 KiB and more).
+TEST_F(Native, AFullStandardOutputIsReportedWithItsReason) {
+  ASSERT_EQ(run("300\n2000 2000\n1 1\n").status, 0);
+  const struct {
+    const char* program;
+    const char* args;
+    const char* err;
+  } cases[] = {
+      {"kthgen", "--help", "kthgen: cannot write to standard output: No space left on device\n"},
+      {"kthcheck", "", "kthcheck: cannot write the verdicts: No space left on device\n"},
+      {"kthcheck", "--answers .11.in", "kthcheck: cannot write the answers: No space left on device\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args);
+    Outcome r = shell("{ ", c.program, c.args + std::string(" > /dev/full; }"));
+    EXPECT_EQ(r.status, c.program == std::string("kthgen") ? 1 : 2);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
 
 // A first line with no line end in sight is not read to its end.
 TEST_F(Native, ALongFirstLineIsNotReadToItsEnd) {

@@ -86,8 +86,12 @@ class Interrupted : public Batch {
   // Lets the program block on its read of the control stream.
   static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
-  // The program that start() ran after a prefix such as strace: a child of pid.
-  pid_t program() const { return child_of(pid); }
+  // The program that start() ran after a prefix such as strace: a child of pid,
+  // or pid itself while there is none (never -1: kill(-1) would signal every process).
+  pid_t program() const {
+    pid_t child = child_of(pid);
+    return child > 0 ? child : pid;
+  }
 
   // The process of the Windows program, the one whose first word names
   // kthgen.exe: Wine's loader turns its own process (pid) into it, but a
@@ -114,7 +118,7 @@ class Interrupted : public Batch {
   // Sends a signal (to pid, or to the process to) and waits for the end with the
   // control stream still open (signal 0: closes it and waits); gives the wait status.
   int stop(int signal, pid_t to = 0) {
-    if (signal) kill(to ? to : pid, signal);
+    if (signal) kill(to > 0 ? to : pid, signal);
     else close(control), control = -1;
     int status = 0;
     waitpid(pid, &status, 0);
@@ -162,12 +166,36 @@ INSTANTIATE_TEST_SUITE_P(Signals, WhileWaitingForAPair,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
+// Signals that arrive together (here while the program is stopped) still let the clean-up run.
+TEST_F(Signaled, TwoSignalsAtOnceStillCleanUp) {
+  start("13\n50 60\n");
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".12.in"); }));
+  settle();
+  kill(pid, SIGSTOP);
+  kill(pid, SIGINT);
+  kill(pid, SIGQUIT);
+  int status = stop(SIGCONT);
+  EXPECT_TRUE(signaled_by(status, SIGINT)) << status;  // the lower number is delivered first
+  EXPECT_EQ(err(), DURING_12);
+  EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out"}));
+}
+
 TEST_F(Signaled, BeforeTheFirstTestRemovesNothing) {
   start("");
   settle();
   EXPECT_TRUE(signaled_by(stop(SIGINT), SIGINT));
   EXPECT_EQ(err(), "kthgen: interrupted before test 11\n");
   EXPECT_TRUE(files().empty());
+}
+
+// Opening a control FILE that is a FIFO waits for a writer; an interrupt there still gets its line.
+TEST_F(Signaled, WhileOpeningAControlFileRemovesNothing) {
+  ASSERT_EQ(mkfifo((dir / "control").c_str(), 0644), 0);
+  start("", {"sh", "-c", "exec \"$0\" control"});
+  settle();
+  EXPECT_TRUE(signaled_by(stop(SIGTERM), SIGTERM));
+  EXPECT_EQ(err(), "kthgen: interrupted before test 11\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"control"});
 }
 
 // nohup and a shell's background jobs start a program with a signal ignored.
@@ -296,10 +324,12 @@ TEST_P(Overlapping, SignalsDuringTheCleanUp) {
   if (c.killed_by) EXPECT_TRUE(signaled_by(status, c.killed_by)) << status;
   else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_status) << status;
   EXPECT_EQ(err(), c.message);
+  for (const std::string& name : files()) EXPECT_NE(name.rfind("core", 0), 0u) << name;  // a core file
 }
 
 const Overlap overlaps[] = {
     {"second_signal_ends_the_run_at_once", "12\n1 1\n", SIGINT, SIGTERM, SIGTERM, 0, ""},
+    {"second_signal_sigquit_drops_no_core", "12\n1 1\n", SIGINT, SIGQUIT, SIGQUIT, 0, ""},
     {"error_path_finishes", "12\n1 1\n-1 0\n", 0, SIGINT, 0, 1,
      "kthgen: test 12: n = -1 is outside 0 .. 214748\n"},
 };

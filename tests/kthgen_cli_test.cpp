@@ -198,8 +198,7 @@ TEST_F(KthgenArgs, RefusalsNameTheArgument) {
       {"--shape 11=top", "5", "--shape 11=top: test 11 is above the highest test number, 5"},
       {"-x", "20 1 1", "unknown option \"-x\" (kthgen --help lists them; a file named like an"
        " option is given as ./-x)"},
-      {"--shape=12=top", "20 1 1", "unknown option \"--shape=12=top\" (kthgen --help lists them; a"
-       " file named like an option is given as ./--shape=12=top)"},
+      {"--shape=12=top", "20 1 1", "unknown option \"--shape=12=top\": give it as --shape 12=top"},
       {"-", "20 1 1", "unknown option \"-\" (kthgen --help lists them; a file named like an option"
        " is given as ./-)"},
       {"--HELP", "20 1 1", "unknown option \"--HELP\" (kthgen --help lists them; a file named like"
@@ -207,16 +206,18 @@ TEST_F(KthgenArgs, RefusalsNameTheArgument) {
       {"a.txt b.txt", "20 1 1", "a second FILE \"b.txt\" after \"a.txt\": kthgen reads one control"
        " file"},
       {"missing.txt", "20 1 1", "cannot open missing.txt: No such file or directory"},
+      {"sub", "20 1 1", "cannot open sub: Is a directory"},
   };
   write("a.txt", "11 1 1\n");
   write("b.txt", "11 1 1\n");
+  fs::create_directory(dir / "sub");
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.args);
     Outcome r = tool("kthgen", c.args, c.control);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("kthgen: ") + c.message + "\n");
-    EXPECT_EQ(files(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.txt", "b.txt", "sub"}));
   }
 }
 

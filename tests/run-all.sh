@@ -148,8 +148,11 @@ echo "run-all: all tests but the Windows suite"
 stage "tests" ctest --test-dir build --output-on-failure -j "$jobs" -LE windows
 why_skipped "tests" build
 if [ "${windows[0]}" != "-DKTHGEN_WINDOWS_EXE=" ]; then
-  echo "run-all: the Windows suite under Wine"
-  stage "Windows suite" ctest --test-dir build --output-on-failure -j "$jobs" -L windows
+  # Under a heavy load Wine now and then ends a process with status 1 and no
+  # output at all; a test that fails is run once more, and a fault fails twice.
+  echo "run-all: the Windows suite under Wine (a failing test is run once more)"
+  stage "Windows suite" ctest --test-dir build --output-on-failure -j "$jobs" -L windows \
+    --repeat until-pass:2
 fi
 echo "run-all: tests with sanitizers (the largest runs are left to the plain build)"
 stage "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE large

@@ -44,6 +44,14 @@ void erase_progress() {
   progress_width = 0;
 }
 
+// "kthgen: ", the kind, then the formatted text as one line on standard error.
+void say(const char* kind, const char* format, std::va_list args) {
+  erase_progress();
+  std::fprintf(stderr, "kthgen: %s", kind);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+}
+
 void close_stdout() {
   if (stdout_open) std::fclose(stdout);  // Windows removes no file that is still open
   stdout_open = false;
@@ -56,12 +64,9 @@ int fail(const char* format, ...) {
   output::discard();  // nothing of the failed file may reach another
   close_stdout();
   interrupt::remove_paths();
-  erase_progress();
   std::va_list args;
   va_start(args, format);
-  std::fputs("kthgen: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  say("", format, args);
   va_end(args);
   return 1;
 }
@@ -70,12 +75,9 @@ const char* reason() { return errno ? std::strerror(errno) : "unknown error"; }
 
 // A note on standard error: something the setter must know; it changes nothing.
 void note(const char* format, ...) {
-  erase_progress();
   std::va_list args;
   va_start(args, format);
-  std::fputs("kthgen: note: ", stderr);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  say("note: ", format, args);
   va_end(args);
 }
 
@@ -430,12 +432,15 @@ int batch(const std::vector<ShapedTests>& shaped) {
 
 }  // namespace
 
-int run_batch(const std::vector<ShapedTests>& shaped, bool progress) {
-  started = std::chrono::steady_clock::now();
-  progress_on = progress;
+void prepare_interrupts() {
   interrupt::set_message("kthgen: interrupted before test 11");
   interrupt::install(close_stdout);
   interrupt::ignore_write_signals();
+}
+
+int run_batch(const std::vector<ShapedTests>& shaped, bool progress) {
+  started = std::chrono::steady_clock::now();
+  progress_on = progress;
   try {
     return batch(shaped);
   } catch (const std::bad_alloc&) {

@@ -11,6 +11,11 @@ struct ShapedTests {
   std::string arg;
 };
 
+// Catches interrupts from here on, with the line that an interrupt before
+// test 11 writes; first thing after the command line is read, since opening
+// a control FILE can wait (a FIFO).
+void prepare_interrupts();
+
 // Runs the whole batch from the control stream on standard input and
 // returns the exit status: 0 when every file is complete, 1 otherwise.
 // With progress, a line on standard error says which test is being written.

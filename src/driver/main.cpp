@@ -10,6 +10,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -51,11 +52,12 @@ const char* const HELP =
     "ignored). The same seed, control stream and shapes give the same files.\n"
     "Unset, the seed is the clock's current second, and a note names it.\n"
     "\n"
-    "Notes (\"kthgen: note: ...\") and, on a terminal, a progress line go to\n"
-    "standard error. Exit status: 0 when every file is written; 1 on an error,\n"
-    "with a message naming the test (the files of that test are removed) or the\n"
-    "argument. An interrupted run ends as the signal ends it: 130 in a shell for\n"
-    "Ctrl-C, 143 for SIGTERM, 129 for SIGHUP; on Windows 0xC000013A.\n"
+    "Notes (\"kthgen: note: ...\") go to standard error, and so does a progress line\n"
+    "when it is a terminal (not while the counts are typed there). Exit status: 0\n"
+    "when every file is written; 1 on an error, with a message naming the test\n"
+    "(the files of that test are removed) or the argument. An interrupted run ends\n"
+    "as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129 for\n"
+    "SIGHUP, 131 for SIGQUIT, 152 for SIGXCPU; on Windows 0xC000013A.\n"
     "\n"
     "Examples:\n"
     "  Linux:       KTHGEN_SEED=2026 kthgen --shape 20=descending control.txt\n"
@@ -79,7 +81,7 @@ bool is_help(const std::string& word) {
 int print(const char* text) {
   std::fputs(text, stdout);
   if (std::fflush(stdout) == 0) return 0;
-  std::fputs("kthgen: cannot write to standard output\n", stderr);
+  std::fprintf(stderr, "kthgen: cannot write to standard output: %s\n", std::strerror(errno));
   return 1;
 }
 
@@ -151,14 +153,25 @@ bool terminal(std::FILE* stream) {
 wchar_t** wide_words;  // the arguments as Windows gave them, for the control file's name
 #endif
 
-// Points standard input at the control file, argument `index` (from 1).
+// Points standard input at the control file, argument `index` (from 1). A
+// folder is refused here, where its name is known: Linux opens one, and
+// Windows calls it a denied access.
 bool open_control(const std::string& name, int index) {
 #ifdef _WIN32
   (void)name;
+  DWORD attributes = GetFileAttributesW(wide_words[index]);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    errno = EISDIR;
+    return false;
+  }
   return _wfreopen(wide_words[index], L"r", stdin) != nullptr;
 #else
   (void)index;
-  return std::freopen(name.c_str(), "r", stdin) != nullptr;
+  struct stat st;
+  if (!std::freopen(name.c_str(), "r", stdin)) return false;
+  if (fstat(fileno(stdin), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+  errno = EISDIR;
+  return false;
 #endif
 }
 
@@ -168,6 +181,7 @@ int start(const std::vector<std::string>& words) {
     if (is_help(word)) return print(HELP);
     if (word == "--version") return print("kthgen " KTHGEN_VERSION "\n");
   }
+  prepare_interrupts();
   std::vector<ShapedTests> shaped;
   int file = -1;  // the index of FILE in words
   for (std::size_t i = 0; i < words.size(); i++) {
@@ -182,6 +196,8 @@ int start(const std::vector<std::string>& words) {
           return refuse("--shape " + s.arg + ": test " + std::to_string(t) + " is named twice (also by"
                         " --shape " + other.arg + ")");
       shaped.push_back(s);
+    } else if (word.rfind("--shape=", 0) == 0) {
+      return refuse("unknown option \"" + word + "\": give it as --shape " + word.substr(8));
     } else if (!word.empty() && word[0] == '-') {
       return refuse("unknown option \"" + word + "\" (kthgen --help lists them; a file named like an"
                     " option is given as ./" + word + ")");

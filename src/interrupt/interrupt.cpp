@@ -81,18 +81,20 @@ sigset_t saved;   // the mask before the outermost block()
 int depth;
 
 void on_signal(int signal) {
-  // From here on each of them ends the program at once.
-  struct sigaction plain = {};
+  // No core file in the set's folder: neither from this SIGQUIT or SIGXCPU
+  // nor from one that comes during the clean-up.
+  struct rlimit none = {0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  // One that came together with this one is dropped (ignoring a pending signal
+  // discards it), so that the clean-up runs; from here on each ends the program at once.
+  struct sigaction drop = {}, plain = {};
+  drop.sa_handler = SIG_IGN;
   plain.sa_handler = SIG_DFL;
   for (int s : SIGNALS)
-    if (sigismember(&caught, s)) sigaction(s, &plain, nullptr);
+    if (sigismember(&caught, s)) sigaction(s, &drop, nullptr), sigaction(s, &plain, nullptr);
   sigprocmask(SIG_UNBLOCK, &caught, nullptr);
   remove_all();
   if (write(STDERR_FILENO, message, message_length) < 0) {
-  }
-  if (signal == SIGQUIT || signal == SIGXCPU) {  // no core file in the set's folder
-    struct rlimit none = {0, 0};
-    setrlimit(RLIMIT_CORE, &none);
   }
   raise(signal);
 }

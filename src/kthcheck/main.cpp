@@ -1,5 +1,6 @@
 // kthcheck: validates kthgen's test sets, input files and answers alike.
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <system_error>
 
@@ -41,6 +42,10 @@ int usage_error(const std::string& what) {
   return status;
 }
 
+// Whether all written to standard output reached it; else errno tells why. A
+// failed write may have left nothing for the flush to fail on.
+bool flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
+
 // The one entry of a file named alone, with its answer file when one is named.
 Entry named_test(const std::vector<std::string>& words) {
   Entry e;
@@ -60,7 +65,7 @@ int write_answers(const std::string& name) {
   std::string text;
   for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + '\n';
   tool::print(stdout, text);
-  if (std::fflush(stdout) != 0) error(std::string("cannot write the answers: ") + std::strerror(errno));
+  if (!flushed()) error(std::string("cannot write the answers: ") + std::strerror(errno));
   return status;
 }
 
@@ -68,6 +73,9 @@ int write_answers(const std::string& name) {
 
 int tool::run(const std::vector<std::string>& args) {
   tool::program = "kthcheck";
+#ifdef SIGXFSZ
+  std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit the answers' write fails, and is reported
+#endif
   if (tool::standard_option(args, USAGE)) return 0;
   bool report = false, answers = false;
   std::vector<std::string> words;
@@ -110,6 +118,6 @@ int tool::run(const std::vector<std::string>& args) {
   }
   if (report)
     for (const std::string& line : coverage.lines()) tool::print(stdout, line + "\n");
-  if (std::fflush(stdout) != 0) error("cannot write the verdicts");
+  if (!flushed()) error(std::string("cannot write the verdicts: ") + std::strerror(errno));
   return status;
 }

@@ -14,6 +14,7 @@ namespace {
 int out_of_memory() {
   interrupt::block();
   interrupt::remove_paths();
+  std::fflush(stdout);  // the lines so far come first where both streams go to one file
   std::fputs(tool::program, stderr);
   std::fputs(": out of memory\n", stderr);
   return 2;
