@@ -246,13 +246,25 @@ string make_under(const fs::path& dest, const string& dest_name, const string& r
   return "";
 }
 
+// Whether the folder is a link to another: a symbolic link, or on Windows any
+// reparse point (a junction too), which MinGW's symlink_status does not report.
+bool is_link(const fs::path& dir) {
+#ifdef _WIN32
+  DWORD attributes = GetFileAttributesW(dir.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(dir, ec));
+#endif
+}
+
 // Lists a target folder that exists; "" or why the run is refused.
 string scan(Target& t, Kind kind, bool replace) {
   std::error_code ec;
   fs::file_status s = fs::status(t.dir, ec);
   if (!fs::exists(s)) return "";
   if (!fs::is_directory(s)) return t.shown + " exists and is not a folder";
-  if (replace && fs::is_symlink(fs::symlink_status(t.dir, ec)))  // a rename would move the link, not its folder
+  if (replace && is_link(t.dir))  // a rename would move the link, not its folder
     return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " + t.shown +
            " a folder of its own";
   t.existed = true;
