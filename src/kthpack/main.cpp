@@ -36,8 +36,8 @@ const char* const USAGE =
     "writes the new set beside the old one, swaps it in and removes the old tests.\n"
     "Lines end with LF, or with CR LF under --crlf.\n"
     "Exit status: 0 written, 1 a test fails (nothing is written) or changed after its\n"
-    "check, 2 a usage, read or write error (a failed write removes what this run\n"
-    "created; the old set stays).\n";
+    "check, 2 a usage error, a refused DEST or SOURCE, or a read or write error (a\n"
+    "failed write removes what this run created; the old set stays).\n";
 
 const char* const SHORT_USAGE =
     "usage: kthpack [--crlf] [--samples LIST] [--replace] kattis|polygon|plain SOURCE DEST";
