@@ -486,7 +486,7 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
-  if (tool::standard_option(args, USAGE)) return 0;
+  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
   Options o;
   if (string why = parse(args, o); !why.empty()) return status_of(2, why);
 
