@@ -192,8 +192,7 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
        "new one, perhaps in part, and perhaps other files of cut/tests: keep what you need of it and remove it"},
       {"kattis --replace set linked",
        "linked/data/secret is a symbolic link, and --replace swaps folders, not links: make linked/data/secret a "
-       "folder of its own",
-       true},
+       "folder of its own"},
       {"plain set set", "set lies inside the set's folder set"},
       {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
       {"plain set ./set/../set/a/b",

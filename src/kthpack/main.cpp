@@ -36,8 +36,8 @@ const char* const USAGE =
     "writes the new set beside the old one, swaps it in and removes the old tests.\n"
     "Lines end with LF, or with CR LF under --crlf.\n"
     "Exit status: 0 written, 1 a test fails (nothing is written) or changed after its\n"
-    "check, 2 a usage, read or write error (a failed write removes what this run\n"
-    "created; the old set stays).\n";
+    "check, 2 a usage error, a refused DEST or SOURCE, or a read or write error (a\n"
+    "failed write removes what this run created; the old set stays).\n";
 
 const char* const SHORT_USAGE =
     "usage: kthpack [--crlf] [--samples LIST] [--replace] kattis|polygon|plain SOURCE DEST";
@@ -246,13 +246,25 @@ string make_under(const fs::path& dest, const string& dest_name, const string& r
   return "";
 }
 
+// Whether the folder is a link to another: a symbolic link, or on Windows any
+// reparse point (a junction too), which MinGW's symlink_status does not report.
+bool is_link(const fs::path& dir) {
+#ifdef _WIN32
+  DWORD attributes = GetFileAttributesW(dir.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(dir, ec));
+#endif
+}
+
 // Lists a target folder that exists; "" or why the run is refused.
 string scan(Target& t, Kind kind, bool replace) {
   std::error_code ec;
   fs::file_status s = fs::status(t.dir, ec);
   if (!fs::exists(s)) return "";
   if (!fs::is_directory(s)) return t.shown + " exists and is not a folder";
-  if (replace && fs::is_symlink(fs::symlink_status(t.dir, ec)))  // a rename would move the link, not its folder
+  if (replace && is_link(t.dir))  // a rename would move the link, not its folder
     return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " + t.shown +
            " a folder of its own";
   t.existed = true;
@@ -474,7 +486,7 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
-  if (tool::standard_option(args, USAGE)) return 0;
+  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
   Options o;
   if (string why = parse(args, o); !why.empty()) return status_of(2, why);
 
