@@ -25,6 +25,7 @@ for f in .*.in .*.out; do
 done
 seed="${KTHGEN_SEED:-2026}"
 read -r last < ../examples/control.txt
+last=${last%$'\r'}  # a checkout with CR LF line ends
 # The last test, the largest, gets falling values raised to the top of their range.
 KTHGEN_SEED="$seed" ../build/kthgen --shape "$last=descending+top" < ../examples/control.txt
 ../build/kthcheck

@@ -278,6 +278,8 @@ TEST_F(Native, AFullStandardOutputIsReportedWithItsReason) {
       {"kthgen", "--help", "kthgen: cannot write to standard output: No space left on device\n"},
       {"kthcheck", "", "kthcheck: cannot write the verdicts: No space left on device\n"},
       {"kthcheck", "--answers .11.in", "kthcheck: cannot write the answers: No space left on device\n"},
+      {"kthcheck", "--help", "kthcheck: cannot write to standard output: No space left on device\n"},
+      {"kthpack", "--version", "kthpack: cannot write to standard output: No space left on device\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args);

@@ -4,6 +4,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 
 #include "../src/kthcheck/check.h"
 #include "../src/kthcheck/report.h"
@@ -341,6 +342,9 @@ std::string model_line(const Script& script, const std::string& name) {
 
 TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthers) {
   const std::string ten = ", such as n = 10, m = 10";
+  const std::string top_hint =
+      "add a test with kthgen --shape N=top, n >= 107375 and queries after its largest value, such as "
+      "n = 107375, m = 107375";
   struct {
     Script script;
     const char* model;
@@ -362,9 +366,13 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
       {inserted_then(1, rising, std::vector<int>(999999, 1)), "1000000 operations",
        "not caught: 1000000 operations: add a test with n + m > 1000000, such as n = 214748, m = 785352"},
       {inserted_then(107375, topped, {107375}), "values below 2^30", "caught: values below 2^30 (.t)"},
-      {inserted_then(107374, topped, {1}), "values below 2^30",
-       "not caught: values below 2^30: add a test with kthgen --shape N=top and n >= 107375 (queries after "
-       "its largest value)"},
+      {inserted_then(107374, topped, {1}), "values below 2^30", "not caught: values below 2^30: " + top_hint},
+      {[] {  // n >= 107375, but the query comes before the one value of 2^30 or more
+         Script s = inserted_then(107375, topped, {1});
+         std::swap(s.ops[107374], s.ops[107375]);
+         return s;
+       }(),
+       "values below 2^30", "not caught: values below 2^30: " + top_hint},
       {inserted_then(44721, rising, {}), "unbalanced search tree", "caught: unbalanced search tree (.t)"},
       {inserted_then(44721, falling, {}), "unbalanced search tree", "caught: unbalanced search tree (.t)"},
       {inserted_then(44720, rising, {}), "unbalanced search tree",

@@ -153,6 +153,8 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   write("pkg/data/secret/a.in", "");
   write("pkg/data/secret/b.ans", "");
   fs::create_directories(dir / "cut/tests.kthpack-new");
+  fs::create_directories(dir / "linked/data");
+  fs::create_symlink("../../pkg/data/secret", dir / "linked/data/secret");
   write("file", "");
   fs::create_symlink("nowhere", dir / "dangling");
   fs::create_symlink("loop", dir / "loop");
@@ -186,8 +188,11 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"plain set full", "full already holds test files (11.in); remove them, or give another DEST"},
       {"kattis set pkg", "pkg/data/secret already holds test files (a.in and 1 more); --replace replaces them"},
       {"polygon --replace set cut",
-       "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds one of the two "
-       "sets (kthcheck tells which), perhaps with other files of cut/tests: keep what you need of it and remove it"},
+       "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
+       "new one, perhaps in part, and perhaps other files of cut/tests: keep what you need of it and remove it"},
+      {"kattis --replace set linked",
+       "linked/data/secret is a symbolic link, and --replace swaps folders, not links: make linked/data/secret a "
+       "folder of its own"},
       {"plain set set", "set lies inside the set's folder set"},
       {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
       {"plain set ./set/../set/a/b",
@@ -548,6 +553,10 @@ TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
       {"write:error=ENOSPC:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + full, 2, false},
       {"write:error=ENOSPC:when=5", "cannot write pkg/data/secret.kthpack-new/13.in: " + full, 2, false},
       {"mkdir:error=ENOSPC:when=2", "cannot write pkg/data/sample.kthpack-new: " + full, 2, false},
+      {"fsync:error=EIO:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + io, 2, false},
+      // six files, each on the disk before its close, then the new folders before the swap
+      {"fsync:error=EIO:when=7", "cannot write pkg/data/secret.kthpack-new: " + io + "; the old set is in place",
+       2, false},
       // renameat2 1 and 2 move README and group/ across, 3 and 4 swap the two folders
       {"renameat2:error=EIO:when=2",
        "cannot move pkg/data/secret/group into the new set's folder: " + io + "; the old set is in place", 2, false},
@@ -616,12 +625,29 @@ TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
       EXPECT_EQ(bytes, old.at("data/" + c.left + "/" + name)) << name;
     r = kthpack("kattis --samples 11 --replace set pkg");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kthpack: " + left + " is left from a kthpack --replace run that was cut off; it holds one "
-                     "of the two sets (kthcheck tells which), perhaps with other files of pkg/data/" + c.left +
+    EXPECT_EQ(r.err, "kthpack: " + left + " is left from a kthpack --replace run that was cut off; it holds the "
+                     "old set or the new one, perhaps in part, and perhaps other files of pkg/data/" + c.left +
                      ": keep what you need of it and remove it\n");
     fs::remove_all(dir / "pkg/data");
     pack_old("kattis --samples 11");
   }
+
+  // A kill -9 between the two renames that swap a folder where no exchange is
+  // (Windows): the folder is missing, and the next run says which set is which.
+  execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=renameat2:error=EINVAL "
+          "-e inject=rename:signal=SIGKILL:when=4 " + kthpack_run);
+  std::map<std::string, std::string> now = snapshot(dir / "pkg");
+  EXPECT_FALSE(fs::exists(dir / "pkg/data/secret"));
+  EXPECT_EQ(under(now, "data/secret.kthpack-new"), under(fresh, "data/secret"));
+  std::map<std::string, std::string> old_tests = under(old, "data/secret");
+  for (const char* own : {"README", "group", "group/1.in"}) old_tests.erase(own);  // moved across
+  EXPECT_EQ(under(now, "data/secret.kthpack-old"), old_tests);
+  Outcome r = kthpack("kattis --samples 11 --replace set pkg");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthpack: pkg/data/secret is missing: a kthpack --replace run was cut off between two renames; "
+                   "pkg/data/secret.kthpack-new holds the new set with the other files of pkg/data/secret, "
+                   "pkg/data/secret.kthpack-old the old set: rename pkg/data/secret.kthpack-new to pkg/data/secret "
+                   "and remove pkg/data/secret.kthpack-old\n");
 }
 
 // A file system that has room for the old set but not for both: the new set
@@ -697,6 +723,14 @@ TEST_F(Kthpack, TheEdgesOfARun) {
     fs::remove_all(dir / "pk");
     write("set/.12.in", twelve_bytes);
   }
+
+  // Another run locks the DEST that this one has just made, before this one
+  // locks it (its flock held back): the DEST stays, for the run that holds it.
+  Outcome r = execute("(" + strace + " -e inject=flock:delay_enter=500000:when=2 " + k + " kattis set pk & p=$!;" +
+                      " while [ ! -d pk ]; do sleep 0.01; done; flock pk sleep 1 & wait $p)");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(r.err.rfind("kthpack: ")), "kthpack: another kthgen or kthpack is writing into pk\n");
+  EXPECT_TRUE(fs::is_directory(dir / "pk"));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ int tool::run(const std::vector<std::string>& args) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit the answers' write fails, and is reported
 #endif
-  if (tool::standard_option(args, USAGE)) return 0;
+  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
   bool report = false, answers = false;
   std::vector<std::string> words;
   for (const std::string& arg : args)

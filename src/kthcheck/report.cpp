@@ -73,7 +73,8 @@ const Model MODELS[] = {
     {"1000000 operations", 1000000, [](const Step&) -> long long { return 1; },
      "add a test with n + m > 1000000, such as n = 214748, m = 785352"},
     {"values below 2^30", 0, [](const Step& s) -> long long { return s.query && s.high; },
-     "add a test with kthgen --shape N=top and n >= 107375 (queries after its largest value)"},
+     "add a test with kthgen --shape N=top, n >= 107375 and queries after its largest value, such as "
+     "n = 107375, m = 107375"},
     {"unbalanced search tree", G, [](const Step& s) { return s.depth; },
      "add a test with kthgen --shape N=ascending and n >= 44721"},
     {"walk from the largest", G, [](const Step& s) { return s.query ? s.k : 0; },

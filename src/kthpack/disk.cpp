@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 using std::string;
 
 namespace disk {
+
+bool durable;
+
 namespace {
 
 string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
@@ -41,12 +44,14 @@ int create(const fs::path& path) {
 }
 int put(int fd, const char* data, unsigned n) { return _write(fd, data, n); }
 int finish(int fd) { return _close(fd); }
+int sync(int fd) { return _commit(fd); }
 #else
 int create(const fs::path& path) {
   return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 int put(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
 int finish(int fd) { return close(fd); }
+int sync(int fd) { return fsync(fd); }
 #endif
 
 // Writes all n bytes, or false with errno set.
@@ -144,12 +149,26 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
     Digest seen;
     bool ok = pour(in, fd, crlf, seen, result, why);
     errno = 0;
+    if (ok && durable && sync(fd) != 0) ok = false, why = reason(errno);
     if (finish(fd) != 0 && ok) ok = false, why = reason(errno);
     if (ok && seen.value() != expected) result.changed = true;
   }
   interrupt::unblock();
   std::fclose(in);
   return why;
+}
+
+string sync_folder(const fs::path& dir) {
+#ifdef _WIN32
+  (void)dir;  // NTFS journals its folders' entries itself
+#else
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool ok = fd >= 0 && fsync(fd) == 0;
+  int error = errno;
+  if (fd >= 0) close(fd);
+  if (!ok) return reason(error);
+#endif
+  return "";
 }
 
 string move(const fs::path& from, const fs::path& to) {

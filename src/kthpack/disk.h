@@ -30,6 +30,12 @@ struct Copy {
 std::string copy(const std::filesystem::path& from, const std::filesystem::path& to, bool crlf,
                  std::uint64_t expected, Copy& result);
 
+// When set, each copy is on the disk before copy() returns, so that a power cut
+// after a swap finds the new set whole (--replace removes the old one).
+extern bool durable;
+// Writes a folder's entries to the disk.
+std::string sync_folder(const std::filesystem::path& dir);
+
 // Renames a folder to a name that does not exist.
 std::string move(const std::filesystem::path& from, const std::filesystem::path& to);
 // Swaps two folders in one step; `unsupported` when the file system cannot.

@@ -36,8 +36,8 @@ const char* const USAGE =
     "writes the new set beside the old one, swaps it in and removes the old tests.\n"
     "Lines end with LF, or with CR LF under --crlf.\n"
     "Exit status: 0 written, 1 a test fails (nothing is written) or changed after its\n"
-    "check, 2 a usage, read or write error (a failed write removes what this run\n"
-    "created; the old set stays).\n";
+    "check, 2 a usage error, a refused DEST or SOURCE, or a read or write error (a\n"
+    "failed write removes what this run created; the old set stays).\n";
 
 const char* const SHORT_USAGE =
     "usage: kthpack [--crlf] [--samples LIST] [--replace] kattis|polygon|plain SOURCE DEST";
@@ -176,9 +176,12 @@ bool inside(const fs::path& path, const fs::path& folder) {
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
   fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
   bool by_name = true;
-  for (auto i = p.begin(), j = f.begin(); by_name && j != f.end(); ++i, ++j)
-    if (j->empty()) break;  // a trailing separator
-    else if (i == p.end() || !same_name(*i, *j)) by_name = false;
+  // An empty name is a trailing separator; the loop ends before i would pass p's end.
+  for (auto i = p.begin(), j = f.begin(); j != f.end() && !j->empty(); ++i, ++j)
+    if (i == p.end() || !same_name(*i, *j)) {
+      by_name = false;
+      break;
+    }
   if (by_name) return true;
   for (fs::path up = p; !up.empty(); up = up.parent_path()) {
     if (fs::equivalent(up, folder, ec)) return true;
@@ -243,12 +246,27 @@ string make_under(const fs::path& dest, const string& dest_name, const string& r
   return "";
 }
 
+// Whether the folder is a link to another: a symbolic link, or on Windows any
+// reparse point (a junction too), which MinGW's symlink_status does not report.
+bool is_link(const fs::path& dir) {
+#ifdef _WIN32
+  DWORD attributes = GetFileAttributesW(dir.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(dir, ec));
+#endif
+}
+
 // Lists a target folder that exists; "" or why the run is refused.
 string scan(Target& t, Kind kind, bool replace) {
   std::error_code ec;
   fs::file_status s = fs::status(t.dir, ec);
   if (!fs::exists(s)) return "";
   if (!fs::is_directory(s)) return t.shown + " exists and is not a folder";
+  if (replace && is_link(t.dir))  // a rename would move the link, not its folder
+    return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " + t.shown +
+           " a folder of its own";
   t.existed = true;
   for (fs::directory_iterator it(t.dir, ec), end; !ec && it != end; it.increment(ec)) {
     string n = tool::name(it->path().filename());
@@ -263,13 +281,19 @@ string scan(Target& t, Kind kind, bool replace) {
   return why + (kind == Kind::plain ? "; remove them, or give another DEST" : "; --replace replaces them");
 }
 
-// A folder that a --replace run cut off left beside a target, or "".
+// A folder that a --replace run cut off left beside a target, or "". Cut off
+// between its two renames, the run left the target missing and both sets whole.
 string leftover(const Target& t) {
   std::error_code ec;
+  auto there = [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
+  if (!there(t.dir) && there(t.side) && there(t.aside))
+    return t.shown + " is missing: a kthpack --replace run was cut off between two renames; " + t.side_shown +
+           " holds the new set with the other files of " + t.shown + ", " + t.aside_shown +
+           " the old set: rename " + t.side_shown + " to " + t.shown + " and remove " + t.aside_shown;
   for (const string* p : {&t.side_shown, &t.aside_shown})
-    if (fs::exists(fs::symlink_status(p == &t.side_shown ? t.side : t.aside, ec)))
-      return *p + " is left from a kthpack --replace run that was cut off; it holds one of the "
-             "two sets (kthcheck tells which), perhaps with other files of " + t.shown +
+    if (there(p == &t.side_shown ? t.side : t.aside))
+      return *p + " is left from a kthpack --replace run that was cut off; it holds the old set or the "
+             "new one, perhaps in part, and perhaps other files of " + t.shown +
              ": keep what you need of it and remove it";
   return "";
 }
@@ -406,6 +430,9 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
 
 // Swaps every target's new folder in; on a failure undoes the swaps so far.
 int swap_all(vector<Target>& targets, const string& dest_name) {
+  for (const Target& t : targets)
+    if (string why = disk::sync_folder(t.side); !why.empty())
+      return fail(2, "cannot write " + t.side_shown + ": " + why + "; the old set is in place");
   for (std::size_t i = 0; i < targets.size(); i++) {
     string why = swap_in(targets[i]);
     if (why.empty()) continue;
@@ -459,7 +486,7 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
-  if (tool::standard_option(args, USAGE)) return 0;
+  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
   Options o;
   if (string why = parse(args, o); !why.empty()) return status_of(2, why);
 
@@ -478,8 +505,10 @@ int tool::run(const vector<string>& args) {
   std::error_code ec;
   bool dest_existed = fs::exists(dest, ec);
   if (string why = make_dest(dest); !why.empty()) return fail(2, why);
-  if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy)
-    return fail(2, "another kthgen or kthpack is writing into " + o.dest_name);
+  if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy) {
+    interrupt::clear_paths();  // what this run made, the run that holds it now writes into
+    return status_of(2, "another kthgen or kthpack is writing into " + o.dest_name);
+  }
   fs::directory_iterator listing(dest, ec);
   if (ec) return fail(2, "cannot read folder " + o.dest_name + ": " + ec.message());
   vector<Target> targets = layout_targets(dest, o);
@@ -496,6 +525,7 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message(("kthpack: interrupted; " + removed + " was removed").c_str());
   if (string why = make_targets(dest, o, targets); !why.empty()) return fail(2, why);
   string summary;
+  disk::durable = o.replace;
   if (int status = copy_set(plan, o, targets, summary)) return status;
 
   interrupt::block();  // for good: no interrupt splits the swap, and from here the outcome stands

@@ -1,5 +1,8 @@
 #include "tool.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "version.h"
 
 #ifdef _WIN32
@@ -43,16 +46,29 @@ void print(std::FILE* stream, const std::string& text) {
 
 void complain(const std::string& what) { print(stderr, std::string(program) + ": " + what + "\n"); }
 
-bool standard_option(const std::vector<std::string>& args, const std::string& usage) {
+namespace {
+
+// Writes text on standard output; the exit status: 0, or 2 when the write fails.
+int answer(const std::string& text) {
+  print(stdout, text);
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  complain(std::string("cannot write to standard output: ") + (errno ? std::strerror(errno) : "write error"));
+  return 2;
+}
+
+}  // namespace
+
+int standard_option(const std::vector<std::string>& args, const std::string& usage) {
   for (const std::string& arg : args) {
     bool help = arg == "--help" || arg == "-h";
 #ifdef _WIN32
     help = help || arg == "/?";
 #endif
-    if (help) return print(stdout, usage), true;
-    if (arg == "--version") return print(stdout, std::string(program) + " " KTHGEN_VERSION "\n"), true;
+    if (help) return answer(usage);
+    if (arg == "--version") return answer(std::string(program) + " " KTHGEN_VERSION "\n");
   }
-  return false;
+  return -1;
 }
 
 }  // namespace tool

@@ -23,8 +23,9 @@ void print(std::FILE* stream, const std::string& text);
 // "PROGRAM: what" on standard error.
 void complain(const std::string& what);
 
-// True when an argument anywhere is --help, -h (on Windows also /?) or --version,
-// after printing the usage or "PROGRAM VERSION" on standard output.
-bool standard_option(const std::vector<std::string>& args, const std::string& usage);
+// When an argument anywhere is --help, -h (on Windows also /?) or --version:
+// prints the usage or "PROGRAM VERSION" on standard output and gives the exit
+// status (2 when that write fails). Otherwise -1.
+int standard_option(const std::vector<std::string>& args, const std::string& usage);
 
 }  // namespace tool
