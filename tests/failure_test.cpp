@@ -1,6 +1,7 @@
 // Failures to read the control stream and to write or close a file: strace fakes them
 // at a system call picked from the trace of a normal run.
 #include <cstdlib>
+#include <fstream>
 #include <map>
 
 #include "e2e_support.h"
@@ -171,6 +172,25 @@ TEST_F(Injected, EveryFileIsCheckedBeforeTheNextOpens) {
     if (c.name == "close" && c.text.rfind(copy, 0) == 0) steps += 'C', copy = "-";
   }
   EXPECT_EQ(steps, "OWDCOWDCOWDCOWDCOWDCOWDC");
+}
+
+// A write that fails inside a file, past the file size limit here (with the
+// Windows build: where its CR LF line ends are written by kthgen itself), is
+// that file's failure: its message, and its test's files removed.
+TEST_F(Batch, WriteFailureInsideAFile) {
+  const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
+  std::ofstream(root / "control") << "12\n1 1\n100000 500000\n";
+  // 2 MB: the limit falls inside .12.in (more than 5 MB) and far past the end of test 11.
+  Outcome r = execute("trap '' XFSZ; ulimit -f 4000; env KTHGEN_SEED=1 " +
+                      std::string(runner ? runner : "") + " " + shell_quoted(program_path("kthgen")) +
+                      " < ../control");
+  EXPECT_EQ(r.status, 1);
+  std::string message = "kthgen: test 12: cannot write .12.in: ";
+  EXPECT_EQ(r.err.substr(0, message.size()), message) << r.err;
+  if (!foreign_runner()) {  // Wine gives its own reason
+    EXPECT_EQ(r.err, message + "File too large\n");
+  }
+  EXPECT_EQ(files(), tests_up_to(11));
 }
 
 // A folder, or no standard input at all, is a read error, not the end of the stream.

@@ -102,7 +102,7 @@ enum class Opened { ok, failed, not_regular, no_memory };
 Opened open_file(const char* name, int& fd) {
   if (!interrupt::add_path(name)) return Opened::no_memory;
 #ifdef _WIN32
-  fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+  fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
   fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
@@ -111,7 +111,7 @@ Opened open_file(const char* name, int& fd) {
   interrupt::drop_last_path();
   if ((errno = error) != EEXIST) return Opened::failed;
 #ifdef _WIN32
-  fd = _open(name, _O_WRONLY | _O_TRUNC | _O_TEXT);
+  fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
 #else
   fd = open(name, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
@@ -135,7 +135,7 @@ Opened open_file(const char* name, int& fd) {
   return Opened::no_memory;
 }
 
-// Puts fd on standard output in place of the file there (text mode stays fd's).
+// Puts fd on standard output in place of the file there (binary mode stays fd's).
 bool attach(int fd) {
   std::fflush(stdout);
   if (fd == 1) return true;  // standard output was closed, and the file took its place

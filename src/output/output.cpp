@@ -8,7 +8,7 @@ namespace output {
 namespace {
 
 constexpr int SIZE = 1 << 16;
-constexpr int ROOM = 12;  // the longest put: "-2147483648" and its end
+constexpr int ROOM = 13;  // the longest put: "-2147483648" and its end, CR LF at most
 char buffer[SIZE];
 int used;
 int failed_errno;  // the errno of a failed write not yet reported, else 0
@@ -27,6 +27,9 @@ void write_out() {
 void put(int x, char end) {
   if (used > SIZE - ROOM) write_out();
   char* p = std::to_chars(buffer + used, buffer + SIZE, x).ptr;
+#ifdef _WIN32
+  if (end == '\n') *p++ = '\r';  // the files are binary: the line end is written here
+#endif
   *p++ = end;
   used = static_cast<int>(p - buffer);
 }
