@@ -325,7 +325,7 @@ TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
     // LeakSanitizer cannot run under ptrace: off, in the sanitizer build.
     Outcome r = execute(std::string("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=write "
                                     "-e inject=write:error=ENOSPC:when=") +
-                        c.when + " " + shell_quoted(program_path("kthpack")) + " kattis set " + c.dest);
+                        c.when + " " + shell_quoted(program_path("kthpack")) + " --jobs 1 kattis set " + c.dest);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("kthpack: ") + c.err + "\n");
@@ -362,12 +362,13 @@ class KthpackInterrupted : public Kthpack {
     Kthpack::TearDown();
   }
 
-  // Starts kthpack plain . DEST, its standard error in a file.
-  void start(const std::string& dest) {
+  // Starts kthpack --jobs JOBS plain . DEST, its standard error in a file.
+  void start(const std::string& dest, const std::string& jobs) {
     std::vector<std::string> words;
     const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
     if (runner && *runner) words.push_back(runner);
-    for (std::string w : {program_path("kthpack"), std::string("plain"), std::string("."), dest})
+    for (std::string w : {program_path("kthpack"), std::string("--jobs"), jobs, std::string("plain"),
+                          std::string("."), dest})
       words.push_back(w);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -400,20 +401,22 @@ TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
   struct Case {
     int signal;
     const char* dest;
+    const char* jobs;  // threads copying
     const char* message;
   } cases[] = {
-      {SIGINT, "../a/pack", "kthpack: interrupted; ../a/pack was removed"},
-      {SIGINT, "../empty", "kthpack: interrupted; what it wrote into ../empty was removed"},
-      {SIGTERM, "../pack", "kthpack: interrupted; ../pack was removed"},
-      {SIGHUP, "../pack", "kthpack: interrupted; ../pack was removed"},
+      {SIGINT, "../a/pack", "4", "kthpack: interrupted; ../a/pack was removed"},
+      {SIGINT, "../a/pack", "1", "kthpack: interrupted; ../a/pack was removed"},
+      {SIGINT, "../empty", "4", "kthpack: interrupted; what it wrote into ../empty was removed"},
+      {SIGTERM, "../pack", "4", "kthpack: interrupted; ../pack was removed"},
+      {SIGHUP, "../pack", "2", "kthpack: interrupted; ../pack was removed"},
   };
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.dest + std::string(" ") + sigabbrev_np(c.signal));
+    SCOPED_TRACE(c.dest + std::string(" ") + sigabbrev_np(c.signal) + " --jobs " + c.jobs);
     if (foreign_runner() && c.signal != SIGINT) continue;  // Wine passes on only Ctrl-C
     int status = 0;
     for (int attempt = 0; attempt < 5; attempt++) {
-      start(c.dest);
+      start(c.dest, c.jobs);
       ASSERT_TRUE(wait_for(dir / c.dest / "011.in"));
       kill(pid, c.signal);
       waitpid(pid, &status, 0);
@@ -572,7 +575,7 @@ TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inject);
     Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject + " " +
-                        shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg");
+                        shell_quoted(program_path("kthpack")) + " --jobs 1 kattis --samples 11 --replace set pkg");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err.empty() ? "" : "kthpack: " + c.err + "\n");
     EXPECT_EQ(snapshot(dir / "pkg"), c.replaced ? fresh : old);
@@ -680,7 +683,7 @@ TEST_F(Kthpack, TheEdgesOfARun) {
   fs::create_directory(dir / "held");
   fs::create_directory(dir / "alias");
   fs::create_directory(dir / "big");  // a test larger than the 1 KiB of ulimit -f 1
-  ASSERT_EQ(execute("cd big && printf '11\\n200 200\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  ASSERT_EQ(execute("cd big && printf '14\\n200 200\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
   std::string k = "env ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(program_path("kthpack"));
   std::string twelve = " -P set/.12.in";  // relative, as kthpack opens it
   std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null";
@@ -693,13 +696,17 @@ TEST_F(Kthpack, TheEdgesOfARun) {
       {"flock set " + k + " kattis set pk", "another kthgen or kthpack is writing into set", 2, false},
       {"unshare -rm sh -c 'mount --bind set alias && " + k + " plain set alias/pk'",
        "alias/pk lies inside the set's folder set", 2, false},
-      {strace + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k + " kattis set pk",
+      // during the check, on whichever of the three threads opens .12.in (strace -f)
+      {strace + " -f" + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k + " --jobs 3 kattis set pk",
        "interrupted; nothing was written", -1, false},  // killed by the signal
-      {"(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k + " kattis set pk &" +
+      // one thread: the open delayed is the second, the copy's
+      {"(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k + " --jobs 1 kattis set pk &" +
            " while [ ! -e pk/data/secret/11.ans ]; do sleep 0.01; done;" +
            " printf 9 | dd of=set/.12.in bs=1 conv=notrunc 2>/dev/null; wait $!)",
        "set/.12.in changed after it was checked; what this run wrote was removed", 1, false},
-      {"(ulimit -f 1; " + k + " kattis big pk)", "cannot write pk/data/secret/11.in: File too large", 2, false},
+      // every file fails, on as many threads: the first in set order is the one named
+      {"(ulimit -f 1; " + k + " --jobs 4 kattis big pk)", "cannot write pk/data/secret/11.in: File too large", 2,
+       false},
       {"(" + k + " kattis set pk > /dev/full)",
        "cannot write the list of files: No space left on device; the set is complete in pk", 2, true},
       {"(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",

@@ -12,8 +12,10 @@
 #include <direct.h>
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -32,6 +34,44 @@ volatile std::sig_atomic_t path_count;
 char message[256];
 volatile std::sig_atomic_t message_length;
 void (*close_hook)();
+
+// The block() sections of worker threads (on Linux, of every thread) are
+// counted, and the handler waits until none is open (a file half made, or on
+// Windows still open) before it removes the paths; from then on such a
+// block() never returns. The main flow on Windows has the lock instead.
+thread_local bool worker;
+std::atomic<int> open_sections;
+std::atomic<bool> stopping;
+std::atomic_flag registry = ATOMIC_FLAG_INIT;  // held while a thread changes the paths
+
+void lock_registry() {
+  while (registry.test_and_set(std::memory_order_acquire)) {
+  }
+}
+void unlock_registry() { registry.clear(std::memory_order_release); }
+
+void park();  // waits for the end that the handler brings
+
+// A worker's section begins, unless the handler has begun.
+void open_section() {
+  open_sections++;
+  if (!stopping) return;
+  open_sections--;
+  park();
+}
+
+// The handler's first step: the workers' files are whole and closed.
+void stop_workers() {
+  stopping = true;
+  while (open_sections > 0) {
+#ifdef _WIN32
+    Sleep(1);
+#else
+    struct timespec pause = {0, 1000000};
+    nanosleep(&pause, nullptr);
+#endif
+  }
+}
 
 // Removes the registered paths, last first; safe in a signal handler.
 void remove_all() {
@@ -52,7 +92,9 @@ bool installed;
 HANDLE interrupted;  // set once an interrupt has begun
 volatile LONG interrupts;
 volatile LONG cleaning;  // the handler holds the lock and is removing the paths
-int depth;  // how often the main flow holds the lock
+thread_local int depth;  // how often this thread is inside block()
+
+void park() { Sleep(INFINITE); }
 
 // Runs on a thread of its own, so it takes the lock: the main flow is then
 // waiting for input and not writing to the output that the hook closes.
@@ -65,6 +107,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   SetEvent(interrupted);
   EnterCriticalSection(&lock);
   cleaning = 1;
+  stop_workers();
   if (close_hook) close_hook();
   remove_all();
   DWORD written;
@@ -77,8 +120,12 @@ BOOL WINAPI on_console_event(DWORD event) {
 const char* const LINE_END = "\n";
 const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU};
 sigset_t caught;  // the signals that this run handles
-sigset_t saved;   // the mask before the outermost block()
-int depth;
+thread_local sigset_t saved;  // this thread's mask before its outermost block()
+thread_local int depth;
+
+void park() {
+  for (;;) pause();
+}
 
 void on_signal(int signal) {
   // No core file in the set's folder: neither from this SIGQUIT or SIGXCPU
@@ -92,7 +139,8 @@ void on_signal(int signal) {
   plain.sa_handler = SIG_DFL;
   for (int s : SIGNALS)
     if (sigismember(&caught, s)) sigaction(s, &drop, nullptr), sigaction(s, &plain, nullptr);
-  sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
+  stop_workers();
   remove_all();
   if (write(STDERR_FILENO, message, message_length) < 0) {
   }
@@ -115,11 +163,17 @@ void install(void (*close_output)()) {
 }
 
 void block() {
-  if (installed) EnterCriticalSection(&lock), depth++;
+  if (!installed) return;
+  if (!worker) EnterCriticalSection(&lock);
+  else if (depth == 0) open_section();
+  depth++;
 }
 
 void unblock() {
-  if (installed) depth--, LeaveCriticalSection(&lock);
+  if (!installed) return;
+  depth--;
+  if (!worker) LeaveCriticalSection(&lock);
+  else if (depth == 0) open_sections--;
 }
 
 void settle() {
@@ -160,11 +214,15 @@ void ignore_write_signals() {
 }
 
 void block() {
-  if (depth++ == 0) sigprocmask(SIG_BLOCK, &caught, &saved);
+  if (depth++ > 0) return;
+  pthread_sigmask(SIG_BLOCK, &caught, &saved);
+  open_section();  // the handler may run on another thread
 }
 
 void unblock() {
-  if (--depth == 0) sigprocmask(SIG_SETMASK, &saved, nullptr);
+  if (--depth > 0) return;
+  open_sections--;
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
 void settle() {
@@ -175,8 +233,11 @@ void wait_begins() {}
 void wait_ends(bool) {}
 #endif
 
+void enter_worker() { worker = true; }
+
 bool add_path(const char* path, bool folder) {
   block();
+  lock_registry();
   bool added = true;
   try {
 #ifdef _WIN32
@@ -193,33 +254,40 @@ bool add_path(const char* path, bool folder) {
   } catch (const std::bad_alloc&) {
     added = false;
   }
+  unlock_registry();
   unblock();
   return added;
 }
 
 void drop_last_path() {
   block();
+  lock_registry();
   if (!paths.empty()) {
     path_count = static_cast<std::sig_atomic_t>(paths.size() - 1);
     paths.pop_back();
     folders.pop_back();
   }
+  unlock_registry();
   unblock();
 }
 
 void clear_paths() {
   block();
+  lock_registry();
   path_count = 0;
   paths.clear();
   folders.clear();
+  unlock_registry();
   unblock();
 }
 
 void remove_paths() {
   block();
+  lock_registry();
   remove_all();
   paths.clear();
   folders.clear();
+  unlock_registry();
   unblock();
 }
 

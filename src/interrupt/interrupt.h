@@ -26,10 +26,16 @@
 //                          (UTF-8 on Windows), as many as a program makes;
 //                          false if memory runs out
 //   drop_last_path()       unregisters the last path: it was registered just
-//                          before a creation that then did not happen
+//                          before a creation that then did not happen (on a
+//                          program's one thread; no worker may be running)
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
 //   set_message(text)      the line to write (without line end), copied
+//   enter_worker()         first thing on a worker thread: its block()
+//                          sections may run beside the main flow's, and
+//                          the handler waits for them to end before the
+//                          clean-up; after it, a worker's block() never
+//                          returns. The handler may run on any thread.
 //   settle()               the work is done and its files complete: ends every
 //                          block, and an interrupt held back until now (on
 //                          Windows, one that came while the last file was
@@ -53,6 +59,7 @@ void drop_last_path();
 void clear_paths();
 void remove_paths();
 void set_message(const char* text);
+void enter_worker();
 void settle();
 void wait_begins();
 void wait_ends(bool failed);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "report.h"
 #include "testset.h"
@@ -21,6 +22,8 @@ const char* const USAGE =
     "       kthcheck --answers FILE.in   check an input file, then write its answers on\n"
     "                                    standard output (kthcheck --answers .1.in > .1.out)\n"
     "       kthcheck --help | --version\n"
+    "--jobs N checks on up to N threads (default: one per core, as memory allows);\n"
+    "the output is the same for any N.\n"
     "FOLDER holds kthgen's .N.in and .N.out (tests 1 to 10 are hand-made and run from 1),\n"
     "or a packed set: data/sample and data/secret (Kattis), tests (Polygon), NN.in and\n"
     "NN.out (plain), or one of those folders.\n"
@@ -78,12 +81,18 @@ int tool::run(const std::vector<std::string>& args) {
 #endif
   if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
   bool report = false, answers = false;
+  int jobs = 0;
   std::vector<std::string> words;
-  for (const std::string& arg : args)
+  for (std::size_t i = 0; i < args.size(); i++) {
+    const std::string& arg = args[i];
     if (arg == "--report") report = true;
     else if (arg == "--answers") answers = true;
-    else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
+    else if (arg == "--jobs" && i + 1 == args.size()) return usage_error("--jobs needs a number of threads");
+    else if (arg == "--jobs") {
+      if (std::string why = parallel::parse_jobs(args[++i], jobs); !why.empty()) return usage_error(why);
+    } else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
     else words.push_back(arg);
+  }
   std::size_t count = words.size();
   if (answers && report) return usage_error("--answers and --report do not go together");
   if (answers && count != 1)
@@ -108,14 +117,31 @@ int tool::run(const std::vector<std::string>& args) {
   } else {
     entries.push_back(named_test(words));
   }
+  // Each test is judged on a worker; its verdict and facts are taken in set order.
+  struct Judged {
+    Result result;
+    std::string verdict;
+    Report::Facts facts;
+  };
+  std::vector<Judged> judged(entries.size());
   Report coverage;
-  for (const Entry& e : entries) {
-    Judgement j = judge(e, false);
+  auto work = [&](std::size_t i) {
+    Judgement j = judge(entries[i], false);
+    if (j.result == Result::passed && report) judged[i].facts = coverage.measure(j.script, j.in);
+    judged[i].result = j.result;
+    judged[i].verdict = std::move(j.verdict);
+  };
+  auto take = [&](std::size_t i) {
+    const Entry& e = entries[i];
+    Judged& j = judged[i];
     tool::print(stdout, e.label + ": " + j.verdict + "\n");
     if (j.result == Result::unreadable) error(j.verdict);
     if (j.result == Result::failed && status == 0) status = 1;
-    if (j.result == Result::passed && report) coverage.add(e.label, j.script, j.in, e.in);
-  }
+    if (j.result == Result::passed && report) coverage.fold(e.label, j.facts, e.in);
+    j = Judged();
+    return true;
+  };
+  parallel::run(entries.size(), parallel::threads(jobs, entries.size()), work, take);
   if (report)
     for (const std::string& line : coverage.lines()) tool::print(stdout, line + "\n");
   if (!flushed()) error(std::string("cannot write the verdicts: ") + std::strerror(errno));

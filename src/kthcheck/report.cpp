@@ -158,24 +158,33 @@ std::vector<long long> wrong::steps(const Script& s) {
   return total;
 }
 
-void Report::add(const std::string& label, const Script& script, const std::string& in,
-                 const std::filesystem::path& path) {
-  std::vector<bool> c = covers(script);
+Report::Facts Report::measure(const Script& script, const std::string& in) const {
+  Facts f;
+  f.covers = covers(script);
+  if (!all_caught_) f.steps = wrong::steps(script);
+  f.hash = std::hash<std::string>()(without_crs(in));
+  return f;
+}
+
+void Report::fold(const std::string& label, const Facts& f, const std::filesystem::path& path) {
   for (int i = 0; i < CASES; i++)
-    if (c[i] && first_[i].empty()) first_[i] = label;
-  if (std::any_of(caught_.begin(), caught_.end(), [](const std::string& l) { return l.empty(); })) {
-    std::vector<long long> steps = wrong::steps(script);
-    for (std::size_t i = 0; i < steps.size(); i++)
-      if (steps[i] > MODELS[i].limit && caught_[i].empty()) caught_[i] = label;
-  }
-  // Only a hash of each input is kept; a match is confirmed by reading the earlier file again.
-  std::string bytes = without_crs(in), earlier, reason;
-  std::size_t hash = std::hash<std::string>()(bytes);
-  auto [from, to] = inputs_.equal_range(hash);
+    if (f.covers[i] && first_[i].empty()) first_[i] = label;
+  for (std::size_t i = 0; i < f.steps.size(); i++)
+    if (f.steps[i] > MODELS[i].limit && caught_[i].empty()) caught_[i] = label;
+  all_caught_ = std::none_of(caught_.begin(), caught_.end(), [](const std::string& l) { return l.empty(); });
+  // Only a hash of each input is kept; a match is confirmed by reading both files again.
+  auto [from, to] = inputs_.equal_range(f.hash);
+  std::string bytes, earlier, reason;
+  if (from != to && read_file(path, bytes, reason)) bytes = without_crs(bytes);
   for (auto it = from; it != to; ++it)
     if (read_file(it->second.path, earlier, reason) && without_crs(earlier) == bytes)
       return duplicates_.push_back("duplicate: " + label + " is the same as " + it->second.label);
-  inputs_.emplace(hash, Input{label, path});
+  inputs_.emplace(f.hash, Input{label, path});
+}
+
+void Report::add(const std::string& label, const Script& script, const std::string& in,
+                 const std::filesystem::path& path) {
+  fold(label, measure(script, in), path);
 }
 
 std::vector<std::string> Report::lines() const {

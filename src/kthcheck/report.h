@@ -1,6 +1,7 @@
 #pragma once
 // kthcheck --report: which edge cases of the task a set's passing tests reach,
 // which classic wrong solutions they catch, and which input files repeat an earlier one.
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <unordered_map>
@@ -19,7 +20,18 @@ std::vector<long long> steps(const Script& script);
 
 class Report {
  public:
-  // Counts one passing test, given its input file's bytes and path.
+  // What the report takes from one passing test, worked out apart from the
+  // others, on any thread.
+  struct Facts {
+    std::vector<bool> covers;
+    std::vector<long long> steps;  // empty when every model was caught before
+    std::size_t hash = 0;          // of the input file's bytes without CRs
+  };
+  Facts measure(const Script& script, const std::string& in) const;
+  // Counts one passing test, in set order; a match of hashes is confirmed by
+  // reading both input files again.
+  void fold(const std::string& label, const Facts& facts, const std::filesystem::path& path);
+  // measure, then fold.
   void add(const std::string& label, const Script& script, const std::string& in,
            const std::filesystem::path& path);
   // "covered: CASE (.N)" or "not covered: CASE" per case, "caught: NAME (.N)" or
@@ -36,4 +48,5 @@ class Report {
   };
   std::unordered_multimap<std::size_t, Input> inputs_;  // by the hash of the bytes without CRs
   std::vector<std::string> duplicates_;
+  std::atomic<bool> all_caught_{false};  // read by measure() on any thread
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #ifdef _WIN32
 #include <direct.h>
@@ -69,8 +70,9 @@ bool put_all(int fd, const char* data, std::size_t n) {
 
 // The body of copy(), with `to` open as fd; false with the reason set.
 bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& why) {
-  static char from[1 << 16], to[2 << 16];
-  for (std::size_t got; (got = std::fread(from, 1, sizeof from, in)) > 0;) {
+  std::vector<char> buffers(3 << 16);  // one copy's own: copies run on several threads
+  char *from = buffers.data(), *to = from + (1 << 16);
+  for (std::size_t got; (got = std::fread(from, 1, 1 << 16, in)) > 0;) {
     seen.add(from, got);
     std::size_t n = 0;
     for (std::size_t i = 0; i < got; i++)  // a checked file has a CR only before an LF

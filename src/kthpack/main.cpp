@@ -12,6 +12,7 @@
 #include "../interrupt/interrupt.h"
 #include "../kthcheck/testset.h"
 #include "../lock/lock.h"
+#include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "disk.h"
 
@@ -22,7 +23,7 @@ using std::vector;
 namespace {
 
 const char* const USAGE =
-    "usage: kthpack [--crlf] [--samples LIST] [--replace] LAYOUT SOURCE DEST\n"
+    "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] LAYOUT SOURCE DEST\n"
     "Checks the test set in the folder SOURCE as kthcheck does and, when every test\n"
     "passes and has its answer file, writes it into DEST as LAYOUT:\n"
     "  kattis   DEST/data/secret/NN.in and NN.ans (Kattis, DOMjudge); the tests that\n"
@@ -34,7 +35,8 @@ const char* const USAGE =
     "of the largest. DEST may hold other files, such as a problem package: kthpack\n"
     "writes only test files, into folders that hold none. --replace (kattis, polygon)\n"
     "writes the new set beside the old one, swaps it in and removes the old tests.\n"
-    "Lines end with LF, or with CR LF under --crlf.\n"
+    "Lines end with LF, or with CR LF under --crlf. --jobs N checks and copies on\n"
+    "up to N threads (default: one per core, as memory allows).\n"
     "Exit status: 0 written, 1 a test fails (nothing is written) or changed after its\n"
     "check, 2 a usage error, a refused DEST or SOURCE, or a read or write error (a\n"
     "failed write removes what this run created; the old set stays).\n";
@@ -46,6 +48,7 @@ enum class Kind { kattis, polygon, plain };
 
 struct Options {
   bool crlf = false, replace = false, samples_given = false;
+  int jobs = 0;  // 0: one thread per core
   string samples;  // LIST
   Kind kind = Kind::kattis;
   string source_name, dest_name;
@@ -110,6 +113,10 @@ string parse(const vector<string>& args, Options& o) {
     else if (a == "--replace") o.replace = true;
     else if (a == "--samples" && i + 1 < args.size()) o.samples_given = true, o.samples = args[++i];
     else if (a == "--samples") return "--samples needs a LIST of tests, such as 1-2 or 1,3";
+    else if (a == "--jobs" && i + 1 == args.size()) return "--jobs needs a number of threads";
+    else if (a == "--jobs") {
+      if (string why = parallel::parse_jobs(args[++i], o.jobs); !why.empty()) return why;
+    }
     else if (a.size() > 1 && a[0] == '-') return "unknown option " + a + "\n" + SHORT_USAGE;
     else words.push_back(a);
   }
@@ -373,26 +380,40 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
   const char* out_end = o.kind == Kind::kattis ? ".ans" : o.kind == Kind::polygon ? ".a" : ".out";
   string from = o.source_name == "." ? "" : with_slash(o.source_name);
   int status = 0;
-  for (const Entry& e : entries) {
+  // Each test is judged on a worker, one test in memory per worker; the rest in set order.
+  struct Judged {
+    Result result;
+    string verdict;
+    std::uint64_t in, out;  // the digests of the bytes checked
+  };
+  vector<Judged> judged(entries.size());
+  auto work = [&](std::size_t i) {
+    Judgement j = judge(entries[i], true);
+    disk::Digest in, out;
+    in.add(j.in.data(), j.in.size());
+    out.add(j.out.data(), j.out.size());
+    judged[i] = {j.result, std::move(j.verdict), in.value(), out.value()};
+  };
+  auto take = [&](std::size_t i) {
+    const Entry& e = entries[i];
+    const Judged& j = judged[i];
     std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
-    Judgement j = judge(e, true);  // one test in memory at a time
     if (j.result != Result::passed) {
       tool::print(stdout, e.label + ": " + j.verdict + "\n");
       if (j.result == Result::unreadable) tool::complain(j.verdict), status = 2;
       if (status == 0) status = 1;
-      continue;
+      return true;
     }
     std::size_t n = ++plan.tests;
     string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
                                         : string(width - e.number.size(), '0') + e.number;
-    disk::Digest in, out;
-    in.add(j.in.data(), j.in.size());
-    out.add(j.out.data(), j.out.size());
-    plan.files.push_back({e.in, from + e.in_name, t, nn + in_end, in.value(), false});
-    plan.files.push_back({e.out, from + e.out_name, t, nn + out_end, out.value(), true});
+    plan.files.push_back({e.in, from + e.in_name, t, nn + in_end, j.in, false});
+    plan.files.push_back({e.out, from + e.out_name, t, nn + out_end, j.out, true});
     const string& rel = targets[t].rel;
     plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
-  }
+    return true;
+  };
+  parallel::run(entries.size(), parallel::threads(o.jobs, entries.size()), work, take);
   return status;
 }
 
@@ -412,17 +433,36 @@ string make_targets(const fs::path& dest, const Options& o, const vector<Target>
 int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, string& summary) {
   std::uint64_t total = 0, largest = 0;
   string largest_name;
-  for (const Planned& p : plan.files) {
+  // Files are copied on workers; the first failure in the plan's order is the one reported.
+  struct Copied {
+    disk::Copy c;
+    string why;
+  };
+  vector<Copied> copied(plan.files.size());
+  auto work = [&](std::size_t i) {
+    const Planned& p = plan.files[i];
     const Target& t = targets[p.target];
     fs::path to = (o.replace ? t.side : t.dir) / tool::path(p.name);
-    disk::Copy c;
-    string why = disk::copy(p.from, to, o.crlf, p.digest, c);
-    if (c.read) return fail(2, "cannot read " + p.from_shown + ": " + why);
-    if (!why.empty()) return fail(2, "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why);
-    if (c.changed) return fail(1, p.from_shown + " changed after it was checked; what this run wrote was removed");
+    copied[i].why = disk::copy(p.from, to, o.crlf, p.digest, copied[i].c);
+  };
+  int status = 0;
+  string failure;
+  auto take = [&](std::size_t i) {
+    const Planned& p = plan.files[i];
+    const Target& t = targets[p.target];
+    const disk::Copy& c = copied[i].c;
+    const string& why = copied[i].why;
+    if (c.read) return status = 2, failure = "cannot read " + p.from_shown + ": " + why, false;
+    if (!why.empty())
+      return status = 2, failure = "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why, false;
+    if (c.changed)
+      return status = 1, failure = p.from_shown + " changed after it was checked; what this run wrote was removed", false;
     total += c.written;
     if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
-  }
+    return true;
+  };
+  parallel::run(plan.files.size(), parallel::threads(o.jobs, plan.files.size()), work, take);
+  if (status) return fail(status, failure);
   summary = std::to_string(plan.tests) + (plan.tests == 1 ? " test, " : " tests, ") + size_text(total) +
             " in all; the largest answer file is " + largest_name + " (" + size_text(largest) + ")";
   return 0;

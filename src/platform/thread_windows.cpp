@@ -1,0 +1,59 @@
+#include <process.h>
+#include <windows.h>
+
+#include <new>
+
+#include "thread.h"
+
+namespace platform {
+namespace {
+
+struct Start {
+  void (*run)(void*);
+  void* arg;
+};
+
+unsigned __stdcall trampoline(void* p) {
+  Start s = *static_cast<Start*>(p);
+  delete static_cast<Start*>(p);
+  s.run(s.arg);
+  return 0;
+}
+
+}  // namespace
+
+bool start_thread(Thread& t, void (*run)(void*), void* arg, std::size_t stack_bytes) {
+  Start* s = new (std::nothrow) Start{run, arg};
+  if (!s) return false;
+  t.handle = _beginthreadex(nullptr, static_cast<unsigned>(stack_bytes), trampoline, s,
+                            STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  if (t.handle == 0) delete s;
+  return t.handle != 0;
+}
+
+void join_thread(Thread& t) {
+  HANDLE h = reinterpret_cast<HANDLE>(t.handle);
+  WaitForSingleObject(h, INFINITE);
+  CloseHandle(h);
+}
+
+int cores() {
+  DWORD_PTR process, system;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system) && process) {
+    int n = 0;
+    for (; process; process &= process - 1) n++;
+    return n;
+  }
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
+}
+
+std::uint64_t memory_room() {
+  MEMORYSTATUSEX status;
+  status.dwLength = sizeof status;
+  if (!GlobalMemoryStatusEx(&status)) return 0;
+  return status.ullAvailPhys < status.ullAvailVirtual ? status.ullAvailPhys : status.ullAvailVirtual;
+}
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+#include "parallel.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "../interrupt/interrupt.h"
+#include "../platform/thread.h"
+
+namespace parallel {
+namespace {
+
+constexpr std::size_t STACK_BYTES = 4 << 20;
+
+struct Shared {
+  std::size_t count;
+  const std::function<void(std::size_t)>* work;
+  std::atomic<std::size_t> next{0};  // the next i to take up
+  std::atomic<std::size_t> end;      // no work begins at or after it
+  std::unique_ptr<std::atomic<bool>[]> done;
+  std::vector<std::exception_ptr> failed;  // by i: what work(i) threw
+};
+
+// Works on the next i; false when none is left.
+bool work_one(Shared& s) {
+  std::size_t i = s.next.fetch_add(1);
+  if (i >= s.count || i >= s.end.load()) return false;
+  try {
+    (*s.work)(i);
+  } catch (...) {
+    s.failed[i] = std::current_exception();
+  }
+  s.done[i].store(true, std::memory_order_release);
+  return true;
+}
+
+void worker(void* arg) {
+  interrupt::enter_worker();
+  while (work_one(*static_cast<Shared*>(arg))) {
+  }
+}
+
+}  // namespace
+
+int threads(int jobs, std::size_t count) {
+  std::uint64_t n = jobs > 0 ? jobs : platform::cores();
+  n = std::min<std::uint64_t>({n, count, platform::memory_room() / WORKER_BYTES});
+  return static_cast<int>(std::max<std::uint64_t>(n, 1));
+}
+
+void run(std::size_t count, int threads, const std::function<void(std::size_t)>& work,
+         const std::function<bool(std::size_t)>& take) {
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < count; i++) {
+      work(i);
+      if (!take(i)) return;
+    }
+    return;
+  }
+  Shared s;
+  s.count = count;
+  s.work = &work;
+  s.end = count;
+  s.done.reset(new std::atomic<bool>[count]());
+  s.failed.resize(count);
+  std::vector<platform::Thread> started;
+  started.reserve(threads);
+  for (int k = 1; k < threads; k++) {
+    platform::Thread t;
+    if (!platform::start_thread(t, worker, &s, STACK_BYTES)) break;
+    started.push_back(t);
+  }
+  std::size_t taken = 0;
+  bool stopped = false;
+  std::exception_ptr thrown;
+  // Takes the results that are ready, in order; what work or take threw stops them.
+  auto take_ready = [&] {
+    while (!stopped && taken < count && s.done[taken].load(std::memory_order_acquire)) {
+      std::size_t i = taken++;
+      try {
+        if (s.failed[i]) std::rethrow_exception(s.failed[i]);
+        if (take(i)) continue;
+      } catch (...) {
+        thrown = std::current_exception();
+      }
+      stopped = true;
+      s.end = i + 1;
+    }
+  };
+  while (!stopped && work_one(s)) take_ready();
+  for (platform::Thread& t : started) platform::join_thread(t);
+  take_ready();
+  if (thrown) std::rethrow_exception(thrown);
+}
+
+std::string parse_jobs(const std::string& text, int& jobs) {
+  bool digits = !text.empty() && text.size() <= 4 &&
+                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  jobs = digits ? std::stoi(text) : 0;
+  if (jobs >= 1 && jobs <= MAX_JOBS) return "";
+  return "--jobs " + text + ": expected a number of threads from 1 to " + std::to_string(MAX_JOBS);
+}
+
+}  // namespace parallel
