@@ -158,7 +158,7 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   write("file", "");
   fs::create_symlink("nowhere", dir / "dangling");
   fs::create_symlink("loop", dir / "loop");
-  const std::string usage = "usage: kthpack [--crlf] [--samples LIST] [--replace] kattis|polygon|plain SOURCE DEST";
+  const std::string usage = "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
   struct Case {
     std::string args, err;
     bool native = false;  // Wine sees a dangling link as no file at all

@@ -42,7 +42,7 @@ const char* const USAGE =
     "failed write removes what this run created; the old set stays).\n";
 
 const char* const SHORT_USAGE =
-    "usage: kthpack [--crlf] [--samples LIST] [--replace] kattis|polygon|plain SOURCE DEST";
+    "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
 
 enum class Kind { kattis, polygon, plain };
 
