@@ -1,13 +1,23 @@
 #include "solver.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include "../driver/tables.h"
 #include "../output/output.h"
 
+// A pair as one 64-bit key with the pairs' order: each half's sign bit flipped.
+static std::uint64_t key(const std::pair<int, int>& p) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.first) ^ 0x80000000u) << 32 |
+         (static_cast<std::uint32_t>(p.second) ^ 0x80000000u);
+}
+
+static bool before(const std::pair<int, int>& a, const std::pair<int, int>& b) { return key(a) < key(b); }
+
 void compress_ranks(int n) {
-  std::sort(V.begin(), V.end());
+  std::sort(V.begin(), V.end(), before);
   for (int j = 0; j < n; j++) W.emplace_back(V[j].second, j);
-  std::sort(W.begin(), W.end());
+  std::sort(W.begin(), W.end(), before);
   for (auto [i, j] : W) {
     int r = n - j;
     A[i].arg2 = r;
@@ -35,6 +45,9 @@ static int kth(int n, int k) {
     if (f(mid) >= k) hi = mid;
     else lo = mid;
   }
+#ifdef __GNUC__
+  __builtin_prefetch(&C[lo]);  // the answer's id, loaded while the window is scanned
+#endif
   for (int p = lo; p <= hi; p++)
     if (f(p) == k) return p;
   return 0;
