@@ -114,6 +114,14 @@ Outcome Batch::run(const std::string& control, const char* seed, const std::stri
   return r;
 }
 
+std::map<std::string, std::string> snapshot(const fs::path& top) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(top))
+    files[entry.path().lexically_relative(top).generic_string()] =
+        entry.is_directory() ? "/" : read_bytes(entry.path());
+  return files;
+}
+
 bool strace_works() { return std::system("strace -o /dev/null true > /dev/null 2>&1") == 0; }
 
 Outcome Batch::traced(const std::string& control, const std::string& options,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class Batch : public testing::Test {
 };
 
 std::string read_bytes(const std::filesystem::path& path);
+// Every file below a folder with its bytes, and every folder as "/".
+std::map<std::string, std::string> snapshot(const std::filesystem::path& top);
 // Whether strace can trace a program here (ptrace may be forbidden).
 bool strace_works();
 std::string shell_quoted(const std::string& s);

@@ -37,15 +37,6 @@ std::vector<std::string> tree(const fs::path& top) {
   return names;
 }
 
-// Every file below a folder with its bytes, and every folder as "/".
-std::map<std::string, std::string> snapshot(const fs::path& top) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(top))
-    files[entry.path().lexically_relative(top).generic_string()] =
-        entry.is_directory() ? "/" : read_bytes(entry.path());
-  return files;
-}
-
 // The success lines without the summary line that ends them.
 std::string body(const std::string& out) {
   std::size_t last = out.rfind('\n', out.size() - 2);

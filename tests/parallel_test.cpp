@@ -11,15 +11,6 @@ namespace {
 
 const char* const JOBS[] = {"--jobs 2 ", "", "--jobs 7 "};  // against --jobs 1; "" is one per core
 
-// Every file below a folder with its bytes.
-std::map<std::string, std::string> snapshot(const fs::path& top) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(top))
-    files[entry.path().lexically_relative(top).generic_string()] =
-        entry.is_directory() ? "/" : read_bytes(entry.path());
-  return files;
-}
-
 class Parallel : public Batch {
  protected:
   // Moves what the folder holds (kthgen's files) into a new folder `name`.
