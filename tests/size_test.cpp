@@ -17,6 +17,34 @@ TEST_F(Batch, LargestTestPassesTheChecker) {
   EXPECT_EQ(verdict.out, ".11: ok (n = 214748, m = 785352)\n");
 }
 
+// Under an address-space limit that holds the check of one largest test, or
+// of a few, three of them go to as many threads as it holds: no thread runs
+// out of memory, and the output is that of --jobs 1.
+TEST_F(Batch, AnAddressSpaceLimitHoldsFewerThreads) {
+  ASSERT_EQ(run("11\n214748 785352\n").status, 0);
+  std::string kthcheck = shell_quoted(program_path("kthcheck")), kthpack = shell_quoted(program_path("kthpack"));
+  auto under = [&](long kib, const std::string& command) {
+    return execute("ulimit -v " + std::to_string(kib) + " && " + command);
+  };
+  long lo = 1024, hi = 4L << 20;  // KiB
+  if (under(hi, kthcheck + " --report --jobs 1").status != 0) GTEST_SKIP() << "no limit holds one (a sanitizer build?)";
+  while (hi - lo > 4096) (under((lo + hi) / 2, kthcheck + " --report --jobs 1").status == 0 ? hi : lo) = (lo + hi) / 2;
+  ASSERT_EQ(run("13\n214748 785352\n").status, 0);
+  Outcome one = check("--report --jobs 1");
+  ASSERT_EQ(one.status, 0);
+  for (long limit : {hi + 8192, hi + (100L << 10), hi + (200L << 10)}) {
+    SCOPED_TRACE(limit);
+    Outcome r = under(limit, kthcheck + " --report --jobs 3");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, one.out);
+    EXPECT_EQ(r.err, "");
+    r = under(limit, kthpack + " --jobs 3 plain . ../pack");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::filesystem::remove_all(root / "pack");
+  }
+}
+
 TEST_F(Batch, ThousandsOfSmallTestsPassTheChecker) {
   const int last = 3010;
   std::string control = std::to_string(last) + "\n";

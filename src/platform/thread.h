@@ -19,8 +19,10 @@ void join_thread(Thread& t);
 
 // The processors that this process may run on (1 at least).
 int cores();
-// The memory that more threads could still take: the physical memory available,
-// and on Linux the room left under the address-space limit, whichever is less.
-std::uint64_t memory_room();
+// How many threads (this one among them) the memory holds when each may take
+// `bytes` and each new one has a stack of stack_bytes: by the physical memory
+// available, and on Linux by the room under the address-space limit, where a
+// new thread also reserves a malloc arena of its own.
+std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes);
 
 }  // namespace platform

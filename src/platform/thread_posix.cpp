@@ -64,15 +64,19 @@ int cores() {
   return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 }
 
-std::uint64_t memory_room() {
+std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes) {
   std::uint64_t room = proc_kb("/proc/meminfo", "MemAvailable:");
   if (room == 0) room = static_cast<std::uint64_t>(sysconf(_SC_AVPHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+  std::uint64_t fit = room / bytes;
   struct rlimit as;
   if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) {
+    const std::uint64_t ARENA = 64ull << 20;  // glibc's heap per thread, reserved whole
     std::uint64_t used = proc_kb("/proc/self/status", "VmSize:");
-    room = std::min<std::uint64_t>(room, as.rlim_cur > used ? as.rlim_cur - used : 0);
+    if (as.rlim_cur <= used + bytes) return 0;
+    std::uint64_t left = as.rlim_cur - used - bytes;  // once this thread has its bytes
+    fit = std::min(fit, 1 + left / (bytes + stack_bytes + ARENA));
   }
-  return room;
+  return fit;
 }
 
 }  // namespace platform

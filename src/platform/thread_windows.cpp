@@ -49,11 +49,12 @@ int cores() {
   return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
 }
 
-std::uint64_t memory_room() {
+std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes) {
   MEMORYSTATUSEX status;
   status.dwLength = sizeof status;
   if (!GlobalMemoryStatusEx(&status)) return 0;
-  return status.ullAvailPhys < status.ullAvailVirtual ? status.ullAvailPhys : status.ullAvailVirtual;
+  std::uint64_t physical = status.ullAvailPhys / bytes, virt = status.ullAvailVirtual / (bytes + stack_bytes);
+  return physical < virt ? physical : virt;
 }
 
 }  // namespace platform

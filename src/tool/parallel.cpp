@@ -46,7 +46,7 @@ void worker(void* arg) {
 
 int threads(int jobs, std::size_t count) {
   std::uint64_t n = jobs > 0 ? jobs : platform::cores();
-  n = std::min<std::uint64_t>({n, count, platform::memory_room() / WORKER_BYTES});
+  n = std::min<std::uint64_t>({n, count, platform::threads_that_fit(WORKER_BYTES, STACK_BYTES)});
   return static_cast<int>(std::max<std::uint64_t>(n, 1));
 }
 
