@@ -32,6 +32,7 @@ volatile std::sig_atomic_t path_count;
 char message[256];
 volatile std::sig_atomic_t message_length;
 void (*close_hook)();
+void (*volatile stop_hook)();
 
 // Removes the registered paths, last first; safe in a signal handler.
 void remove_all() {
@@ -65,6 +66,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   SetEvent(interrupted);
   EnterCriticalSection(&lock);
   cleaning = 1;
+  if (stop_hook) stop_hook();
   if (close_hook) close_hook();
   remove_all();
   DWORD written;
@@ -93,6 +95,7 @@ void on_signal(int signal) {
   for (int s : SIGNALS)
     if (sigismember(&caught, s)) sigaction(s, &drop, nullptr), sigaction(s, &plain, nullptr);
   sigprocmask(SIG_UNBLOCK, &caught, nullptr);
+  if (stop_hook) stop_hook();
   remove_all();
   if (write(STDERR_FILENO, message, message_length) < 0) {
   }
@@ -232,5 +235,7 @@ void set_message(const char* text) {
   message_length = static_cast<std::sig_atomic_t>(std::strlen(message));
   unblock();
 }
+
+void set_stop(void (*stop)()) { stop_hook = stop; }
 
 }  // namespace interrupt

@@ -30,6 +30,10 @@
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
 //   set_message(text)      the line to write (without line end), copied
+//   set_stop(stop)         stop (may be null) is called first by the handler,
+//                          on both systems: it ends the programs this one
+//                          runs, so that their files can go (safe in a
+//                          signal handler)
 //   settle()               the work is done and its files complete: ends every
 //                          block, and an interrupt held back until now (on
 //                          Windows, one that came while the last file was
@@ -53,6 +57,7 @@ void drop_last_path();
 void clear_paths();
 void remove_paths();
 void set_message(const char* text);
+void set_stop(void (*stop)());
 void settle();
 void wait_begins();
 void wait_ends(bool failed);
