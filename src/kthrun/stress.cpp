@@ -12,6 +12,7 @@
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
 #include "../output/output.h"
+#include "../platform/files.h"
 #include "../reference/reference.h"
 #include "../tool/tool.h"
 #include "runner.h"
@@ -37,9 +38,8 @@ void make_test(int n, int m, string& in, string& answers) {
   for (int id : reference_answers(ops)) answers += std::to_string(id) + "\n";
 }
 
-bool write_whole(const string& name, const string& bytes, const char* mode) {
-  std::FILE* f = tool::open(tool::path(name), mode);
-  if (!f) return false;
+// Writes bytes through f and closes it; false when either fails.
+bool write_and_close(std::FILE* f, const string& bytes) {
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
@@ -49,24 +49,24 @@ bool write_whole(const string& name, const string& bytes, const char* mode) {
 string keep_test(const string& in, const string& answers, string& why) {
   for (int k = 1; k < 1000; k++) {
     string stem = k == 1 ? "stress" : "stress-" + std::to_string(k);
-    errno = 0;
-    std::FILE* f = tool::open(tool::path(stem + ".in"), "wbx");
-    if (!f) {
-      if (errno == EEXIST) continue;
-      return why = "cannot write " + stem + ".in: " + std::strerror(errno), "";
-    }
-    std::fclose(f);
-    std::FILE* g = tool::open(tool::path(stem + ".ans"), "wbx");
+    std::FILE* f = files::create_new(stem + ".in");
+    if (!f && errno == EEXIST) continue;
+    if (!f) return why = "cannot write " + stem + ".in: " + std::strerror(errno), "";
+    std::FILE* g = files::create_new(stem + ".ans");
+    int e = errno;
     if (!g) {
-      int e = errno;
+      std::fclose(f);
       std::error_code ec;
       std::filesystem::remove(tool::path(stem + ".in"), ec);
       if (e == EEXIST) continue;
       return why = "cannot write " + stem + ".ans: " + std::strerror(e), "";
     }
-    std::fclose(g);
-    if (write_whole(stem + ".in", in, "wb") && write_whole(stem + ".ans", answers, "wb")) return stem;
-    return why = "cannot write " + stem + ".in and " + stem + ".ans: " + std::strerror(errno), "";
+    bool in_ok = write_and_close(f, in), ans_ok = write_and_close(g, answers);
+    if (in_ok && ans_ok) return stem;
+    std::error_code ec;  // no half-written test stays
+    std::filesystem::remove(tool::path(stem + ".in"), ec);
+    std::filesystem::remove(tool::path(stem + ".ans"), ec);
+    return why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + std::strerror(errno), "";
   }
   why = "stress.in and 998 more exist";
   return "";
@@ -103,7 +103,8 @@ int run_stress(const StressOptions& s) {
     int n = static_cast<int>(1 + r * s.max_n / s.runs);
     int m = draw() % (2 * n + 1);
     make_test(n, m, in, answers);
-    if (!write_whole(in_file, in, "wb"))
+    std::FILE* f = tool::open(tool::path(in_file), "wb");
+    if (!f || !write_and_close(f, in))
       return remove_temp(), tool::complain("cannot write " + in_file + ": " + std::strerror(errno)), 2;
     process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
     interrupt::block();
