@@ -1,9 +1,9 @@
 // kthrun against a small set of kthgen's, with the probe solution in each of its modes.
+#include <regex.h>
 #include <signal.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "e2e_support.h"
@@ -11,6 +11,24 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether text holds a match of the POSIX extended regular expression.
+bool found(const std::string& text, const std::string& pattern) {
+  regex_t re;
+  if (regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+    ADD_FAILURE() << "a bad pattern: " << pattern;
+    return false;
+  }
+  bool hit = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+  regfree(&re);
+  return hit;
+}
+
+std::string dots_escaped(const std::string& s) {
+  std::string e;
+  for (char c : s) e += c == '.' ? std::string("\\.") : std::string(1, c);
+  return e;
+}
 
 bool windows() { return fs::path(program_path("kthrun")).extension() == ".exe"; }
 
@@ -52,17 +70,17 @@ TEST_F(Kthrun, EachVerdict) {
     std::string line;  // a pattern of the program's line, after "probe MODE: "
     std::string windows_line;  // the same on Windows, if not line; "-" when Wine cannot show it
   };
-  std::string rest = ", 0 of 2 tests passed, slowest \\.1[12] \\d+\\.\\d\\d s, peak [\\d.]+ MiB";
+  std::string rest = ", 0 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB";
   std::vector<Case> cases = {
-      {"ok", "", "accepted, 2 of 2 tests passed, slowest \\.1[12] \\d+\\.\\d\\d s, peak [\\d.]+ MiB", ""},
+      {"ok", "", "accepted, 2 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB", ""},
       {"wrong", "", "\\.11 wrong answer \\(line 2: expected " + x + ", got " + std::to_string(std::stoi(x) + 1) +
                         "\\)" + rest, ""},
-      {"missing", "", "\\.11 wrong answer \\(line 4: expected \\d+, got nothing\\)" + rest, ""},
+      {"missing", "", "\\.11 wrong answer \\(line 4: expected [0-9]+, got nothing\\)" + rest, ""},
       {"extra", "", "\\.11 wrong answer \\(line 5: expected nothing, got 7\\)" + rest, ""},
       {"exit3", "", "\\.11 crashed \\(exit status 3\\)" + rest, ""},
-      {"loop", "--time-limit 0.5", "\\.11 time limit \\(1\\.\\d\\d s\\)" + rest, "-"},
+      {"loop", "--time-limit 0.5", "\\.11 time limit \\(1\\.[0-9][0-9] s\\)" + rest, "-"},
       {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest, ""},
-      {"alloc", "--memory-limit 64", "\\.11 memory limit \\([\\d.]+ MiB\\)" + rest, ""},
+      {"alloc", "--memory-limit 64", "\\.11 memory limit \\([0-9.]+ MiB\\)" + rest, ""},
       {"flood", "", "\\.11 output limit" + rest, ""},
       {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
       {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest, "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
@@ -74,8 +92,7 @@ TEST_F(Kthrun, EachVerdict) {
     Outcome r = kthrun(c.options + " --jobs 2 '" + command + "'");
     EXPECT_EQ(r.status, 0) << c.mode << ": " << r.err;
     std::string line = r.out.substr(0, r.out.find('\n'));
-    EXPECT_TRUE(std::regex_match(line, std::regex(std::regex_replace(command, std::regex("\\."), "\\.") +
-                                                  ": " + pattern)))
+    EXPECT_TRUE(found(line, "^" + dots_escaped(command) + ": " + pattern + "$"))
         << c.mode << ": " << line;
   }
 }
@@ -104,14 +121,14 @@ TEST_F(Kthrun, VerboseAndTheTimeLimitLine) {
   if (foreign_runner()) GTEST_SKIP() << "kthrun.exe sees no CPU time of another process under Wine";
   Outcome r = kthrun("--verbose --time-limit 0.5 '" + probe + " spin 0.3' '" + probe + " spin 0.6'");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(std::regex_search(r.out, std::regex(probe + " spin 0\\.3 \\.12: accepted, 0\\.\\d\\d s, [\\d.]+ MiB\n")))
+  EXPECT_TRUE(found(r.out, (probe + " spin 0\\.3 \\.12: accepted, 0\\.[0-9][0-9] s, [0-9.]+ MiB\n")))
       << r.out;
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("time limit 0\\.50 s: the slowest accepted run is " + probe +
-                                                  " spin 0\\.3 on \\.1[12], 0\\.[34]\\d s, the limit 1\\.\\d times "
+  EXPECT_TRUE(found(r.out, ("time limit 0\\.50 s: the slowest accepted run is " + probe +
+                                                  " spin 0\\.3 on \\.1[12], 0\\.[34][0-9] s, the limit 1\\.[0-9] times "
                                                   "that; WARNING: under 2 times, a slower judge may reject it\n")))
       << r.out;
-  EXPECT_TRUE(std::regex_search(r.out, std::regex(probe + " spin 0\\.6 failed only by time: up to 0\\.[6-9]\\d s, "
-                                                  "\\d+% over the limit; a faster judge may accept it\n")))
+  EXPECT_TRUE(found(r.out, (probe + " spin 0\\.6 failed only by time: up to 0\\.[6-9][0-9] s, "
+                                                  "[0-9]+% over the limit; a faster judge may accept it\n")))
       << r.out;
 }
 
@@ -125,6 +142,7 @@ TEST_F(Kthrun, RefusesAndFails) {
       {"./nosuch", windows() ? "kthrun: cannot start ./nosuch: " : "kthrun: cannot start ./nosuch: No such file or directory\n", 2, false},
       {"nosuch-at-all", "kthrun: cannot start nosuch-at-all: not in the working folder nor on the PATH\n", 2, false},
       {"./notes.txt", "kthrun: cannot start ./notes.txt: Permission denied\n", 2, true},
+      {"notes.txt", "kthrun: cannot start notes.txt: Permission denied\n", 2, true},  // from the folder, not the PATH
       {"", "kthrun: no program to run\n", 2, false},
       {"--jobs 0 " + probe, "kthrun: --jobs takes 1 to 64, found 0\n", 2, false},
       {"--time-limit 2.5s " + probe, "kthrun: --time-limit takes seconds from 0.1 to 1000, found 2.5s\n", 2, false},
@@ -167,7 +185,7 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress \"" + probe + " plant\" --seed 5 --runs 300 --max-n 10\n"),
             std::string::npos)
       << r.out;
-  EXPECT_TRUE(std::regex_search(r.out, std::regex("\\(n = 4, m = \\d\\): wrong answer \\(line 1: .*the test is in "
+  EXPECT_TRUE(found(r.out, ("\\(n = 4, m = [0-9]\\): wrong answer \\(line 1: .*the test is in "
                                                   "stress\\.in and stress\\.ans\n--- stress\\.in\n4 ")))
       << r.out;
   EXPECT_EQ(read_bytes(dir / "stress.in").substr(0, 2), "4 ");

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <sched.h>
 #include <sys/prctl.h>
 #endif
 
@@ -115,11 +116,12 @@ bool executable(const std::string& path) {
 }  // namespace
 
 std::string locate(const std::string& word, std::string& why) {
-  if (word.find('/') != std::string::npos || executable("./" + word)) {
-    std::string path = word.find('/') != std::string::npos ? word : "./" + word;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return why = std::strerror(errno), "";
-    return path;
+  struct stat st;
+  bool folder = word.find('/') != std::string::npos;
+  if (!folder && stat(("./" + word).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return "./" + word;
+  if (folder) {
+    if (stat(word.c_str(), &st) != 0) return why = std::strerror(errno), "";
+    return word;
   }
   const char* list = std::getenv("PATH");
   std::string dirs = list ? list : "/usr/local/bin:/usr/bin:/bin";
@@ -244,6 +246,10 @@ void stop_all() {
 }
 
 int cores() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
+#endif
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
 }

@@ -173,11 +173,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   HANDLE output = open_inherited(wide(out), GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE null = open_inherited(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  auto fail = [&](const std::string& text) {
-    close(input), close(output), close(null), close(job);
-    why = text;
-    return -1;
-  };
+  auto release = [&] { close(input), close(output), close(null), close(job); };
+  auto fail = [&](const std::string& text) { return release(), why = text, -1; };
   if (output == INVALID_HANDLE_VALUE) return fail(out + ": " + reason());
   if (null == INVALID_HANDLE_VALUE || !job) return fail(reason());
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};
@@ -206,8 +203,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   unlock();
   ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
-  job = nullptr;
-  fail("");
+  job = nullptr;  // the run's own now
+  release();
   return slot;
 }
 
