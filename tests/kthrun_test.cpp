@@ -154,6 +154,12 @@ TEST_F(Kthrun, RefusesAndFails) {
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
   }
+  // A folder that a kthgen or kthpack is writing into: flock(1) holds its lock as they do.
+  if (!windows() && std::system("command -v flock > /dev/null") == 0) {
+    Outcome r = execute("flock . " + shell_quoted(program_path("kthrun")) + " '" + probe + " sleep ran'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kthrun: another kthgen or kthpack is writing into .\n");
+  }
   // A set that fails its check: its verdicts, and nothing run.
   write(".12.out", "1\n");
   Outcome r = kthrun("'" + probe + " sleep ran'");

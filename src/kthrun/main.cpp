@@ -248,9 +248,12 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
     outs[j] = dir + "/" + std::to_string(j + 1) + ".out";
     if (!make_temp_file(outs[j], why)) return stop_and_clean(why), 2;
   }
-  vector<string> answers(tests.size());
-  for (std::size_t t = 0; t < tests.size(); t++)
-    if (!read_file(tests[t].out, answers[t], why)) return stop_and_clean(tests[t].out_name + ": " + why), 2;
+  vector<std::uintmax_t> answers_size(tests.size());  // for the output limit; each file is read once its run ends
+  for (std::size_t t = 0; t < tests.size(); t++) {
+    std::error_code ec;
+    answers_size[t] = fs::file_size(tests[t].out, ec);
+    if (ec) return stop_and_clean(tests[t].out_name + ": " + ec.message()), 2;
+  }
   struct Slot {
     int job = -1;
     Run run;
@@ -267,7 +270,7 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
       run.program = static_cast<int>(next / tests.size());
       run.test = next % tests.size();
       const Program& p = o.programs[run.program];
-      process::Limits limits = run_limits(o.time_limit, o.memory_mib, answers[run.test].size());
+      process::Limits limits = run_limits(o.time_limit, o.memory_mib, answers_size[run.test]);
       int job = free_jobs.back();
       interrupt::block();  // no interrupt between the start and the child's entry in the list
       int id = process::start(p.path, p.args, tool::name(tests[run.test].in), outs[job], limits, why);
@@ -280,7 +283,10 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
     process::Result result;
     int id = process::wait_any(result);
     Slot& s = slots[id];
-    s.run.verdict = judge_run(result, outs[s.job], answers[s.run.test], s.limits);
+    string answers;
+    if (!read_file(tests[s.run.test].out, answers, why))
+      return stop_and_clean(tests[s.run.test].out_name + ": " + why), 2;
+    s.run.verdict = judge_run(result, outs[s.job], answers, s.limits);
     runs[s.run.program].push_back(s.run);
     free_jobs.push_back(s.job);
     done++;
