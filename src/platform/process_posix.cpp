@@ -18,6 +18,9 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef __linux__
 #include <sched.h>
 #include <sys/prctl.h>
@@ -146,6 +149,10 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+#ifdef __GLIBC__
+  // The child's peak memory counts what it shares with kthrun until exec: kthrun gives back what it freed.
+  malloc_trim(0);
+#endif
   int fds[5] = {-1, -1, -1, -1, -1};  // in, out, null, report's two ends
   fds[0] = open(in.c_str(), O_RDONLY | O_CLOEXEC);
   if (fds[0] < 0) return why = in + ": " + std::strerror(errno), -1;
