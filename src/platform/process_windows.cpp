@@ -2,6 +2,7 @@
 // committed memory and ends everything in it when kthrun closes it or ends.
 #include "process.h"
 
+#define NOMINMAX  // std::max, not the macro
 #include <windows.h>
 #include <io.h>
 #include <psapi.h>
