@@ -2,7 +2,9 @@
 // committed memory and ends everything in it when kthrun closes it or ends.
 #include "process.h"
 
+#ifndef NOMINMAX
 #define NOMINMAX  // std::max, not the macro
+#endif
 #include <windows.h>
 #include <io.h>
 #include <psapi.h>
