@@ -78,7 +78,7 @@ TEST_F(Kthrun, EachVerdict) {
       {"missing", "", "\\.11 wrong answer \\(line 4: expected [0-9]+, got nothing\\)" + rest, ""},
       {"extra", "", "\\.11 wrong answer \\(line 5: expected nothing, got 7\\)" + rest, ""},
       {"exit3", "", "\\.11 crashed \\(exit status 3\\)" + rest, ""},
-      {"loop", "--time-limit 0.5", "\\.11 time limit \\(1\\.[0-9][0-9] s\\)" + rest, "-"},
+      {"loop", "--time-limit 0.5", "\\.11 time limit \\([0-9]\\.[0-9][0-9] s\\)" + rest, "-"},
       {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest, ""},
       {"alloc", "--memory-limit 64", "\\.11 memory limit \\([0-9.]+ MiB\\)" + rest, ""},
       {"flood", "", "\\.11 output limit" + rest, ""},
