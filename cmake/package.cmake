@@ -1,5 +1,5 @@
 # Installation and packages.
-#   cmake --install build [--prefix DIR]            the three programs (Linux: bin/, the
+#   cmake --install build [--prefix DIR]            the four programs (Linux: bin/, the
 #                                                   license and control.txt in share/doc/kthgen/)
 #   cmake --build build --target package            Linux: kthgen_VERSION_ARCH.deb (CPack DEB)
 #   cmake --build build-windows --target package    Windows: kthgen-VERSION-win64.zip (CPack ZIP)
@@ -15,11 +15,11 @@ if(WIN32)
     configure_file(${from} ${text}/${to} @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${text}/${to} DESTINATION .)
   endforeach()
-  install(TARGETS kthgen kthcheck kthpack RUNTIME DESTINATION .)
+  install(TARGETS kthgen kthcheck kthpack kthrun RUNTIME DESTINATION .)
   set(CPACK_GENERATOR ZIP)
 else()
   include(GNUInstallDirs)
-  install(TARGETS kthgen kthcheck kthpack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS kthgen kthcheck kthpack kthrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES examples/control.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   set(CPACK_GENERATOR DEB)
@@ -31,7 +31,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "test data with exact answers for a k-th l
 set(CPACK_PACKAGE_DESCRIPTION "kthgen writes random tests and their exact answers for a judged
 task: insertions, and queries for the k-th largest value inserted so far.
 kthcheck checks a test set and reports the edge cases it covers; kthpack
-lays a set out for a judge (Kattis and DOMjudge, Polygon).")
+lays a set out for a judge (Kattis and DOMjudge, Polygon); kthrun runs
+the setter's own solutions on a set under limits and stresses one against
+the reference solver.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -15,7 +15,7 @@ trap 'rm -rf "$tmp"' EXIT
 deb=$tmp/pkg/kthgen_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$tmp/pkg")"
 
-files="bin/kthcheck bin/kthgen bin/kthpack share/doc/kthgen/LICENSE share/doc/kthgen/examples/control.txt"
+files="bin/kthcheck bin/kthgen bin/kthpack bin/kthrun share/doc/kthgen/LICENSE share/doc/kthgen/examples/control.txt"
 expected=$(printf './usr/%s\n' $files)
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
 [ "$listed" = "$expected" ] || fail "the package holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
@@ -32,7 +32,7 @@ run_set() {  # BIN CONTROL NAME
   "$1/kthpack" kattis . "../$3-pack" > /dev/null
 }
 dpkg-deb -x "$deb" "$tmp/root"
-for p in kthgen kthcheck kthpack; do
+for p in kthgen kthcheck kthpack kthrun; do
   [ "$("$tmp/root/usr/bin/$p" --version)" = "$p $version" ] || fail "usr/bin/$p --version is wrong"
 done
 run_set "$tmp/root/usr/bin" "$tmp/root/usr/share/doc/kthgen/examples/control.txt" deb
@@ -43,4 +43,4 @@ cmake --install "$build" --prefix "$tmp/prefix" > /dev/null
 installed=$(cd "$tmp/prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$installed" = "$(printf '%s\n' $files)" ] || fail "cmake --install installed"$'\n'"$installed"
 [ "$("$tmp/prefix/bin/kthgen" --version)" = "kthgen $version" ] || fail "the installed kthgen fails"
-echo "deb_package: $(basename "$deb") holds and runs the three programs; cmake --install installs them"
+echo "deb_package: $(basename "$deb") holds and runs the four programs; cmake --install installs them"

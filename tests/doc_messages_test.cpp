@@ -1,6 +1,6 @@
 // Every message that README.md, CONTRIBUTING.md and docs/ quote is the programs' own
 // (and every link between them leads somewhere):
-// a quoted line that starts with "kthgen: ", "kthcheck: " or "kthpack: " must be made
+// a quoted line that starts with "kthgen: ", "kthcheck: ", "kthpack: " or "kthrun: " must be made
 // of whole pieces of the string literals under src/ (split at printf conversions and
 // line ends) and of variable parts between them: numbers, names, placeholders in
 // capitals, single characters and the system's error texts.
@@ -23,7 +23,7 @@ using std::string;
 
 namespace {
 
-const char* const PREFIXES[] = {"kthgen: ", "kthcheck: ", "kthpack: "};
+const char* const PREFIXES[] = {"kthgen: ", "kthcheck: ", "kthpack: ", "kthrun: "};
 
 string slurp(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -16,7 +16,8 @@ top=kthgen-$version-win64
 zip=$tmp/pkg/$top.zip
 [ -f "$zip" ] || fail "no $top.zip; cpack made: $(ls "$tmp/pkg")"
 
-expected=$(printf "$top/%s\n" LICENSE.txt README.txt control.txt kthcheck.exe kthgen.exe kthpack.exe)
+expected=$(printf "$top/%s\n" LICENSE.txt README.txt control.txt kthcheck.exe kthgen.exe kthpack.exe \
+  kthrun.exe)
 listed=$(cmake -E tar tf "$zip" | LC_ALL=C sort)
 [ "$listed" = "$expected" ] || fail "the zip holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
 
@@ -30,7 +31,7 @@ for f in README.txt control.txt LICENSE.txt; do
   ! grep -q $'[^\r]$' "$f" || fail "$f has a line end without CR"
 done
 # The programs must start on a Windows without MinGW-w64's runtime DLLs.
-for exe in kthgen.exe kthcheck.exe kthpack.exe; do
+for exe in kthgen.exe kthcheck.exe kthpack.exe kthrun.exe; do
   dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
   [ -n "$dlls" ] || fail "$exe: objdump listed no imported DLL"
   if grep -i '^lib' <<<"$dlls"; then fail "$exe imports the DLLs above"; fi

@@ -34,6 +34,7 @@ volatile std::sig_atomic_t path_count;
 char message[256];
 volatile std::sig_atomic_t message_length;
 void (*close_hook)();
+void (*volatile stop_hook)();
 
 // The block() sections of worker threads (on Linux, of every thread) are
 // counted, and the handler waits until none is open (a file half made, or on
@@ -107,6 +108,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   SetEvent(interrupted);
   EnterCriticalSection(&lock);
   cleaning = 1;
+  if (stop_hook) stop_hook();
   stop_workers();
   if (close_hook) close_hook();
   remove_all();
@@ -140,6 +142,7 @@ void on_signal(int signal) {
   for (int s : SIGNALS)
     if (sigismember(&caught, s)) sigaction(s, &drop, nullptr), sigaction(s, &plain, nullptr);
   pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
+  if (stop_hook) stop_hook();
   stop_workers();
   remove_all();
   if (write(STDERR_FILENO, message, message_length) < 0) {
@@ -300,5 +303,7 @@ void set_message(const char* text) {
   message_length = static_cast<std::sig_atomic_t>(std::strlen(message));
   unblock();
 }
+
+void set_stop(void (*stop)()) { stop_hook = stop; }
 
 }  // namespace interrupt

@@ -36,6 +36,10 @@
 //                          the handler waits for them to end before the
 //                          clean-up; after it, a worker's block() never
 //                          returns. The handler may run on any thread.
+//   set_stop(stop)         stop (may be null) is called first by the handler,
+//                          on both systems: it ends the programs this one
+//                          runs, so that their files can go (safe in a
+//                          signal handler)
 //   settle()               the work is done and its files complete: ends every
 //                          block, and an interrupt held back until now (on
 //                          Windows, one that came while the last file was
@@ -60,6 +64,7 @@ void clear_paths();
 void remove_paths();
 void set_message(const char* text);
 void enter_worker();
+void set_stop(void (*stop)());
 void settle();
 void wait_begins();
 void wait_ends(bool failed);

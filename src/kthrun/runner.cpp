@@ -1,0 +1,131 @@
+#include "runner.h"
+
+#include <cstdio>
+#include <random>
+#include <system_error>
+
+#include "../interrupt/interrupt.h"
+#include "../tool/tool.h"
+#include "compare.h"
+
+namespace fs = std::filesystem;
+
+process::Limits run_limits(double cpu, long long memory_mib, std::size_t answers_size) {
+  process::Limits l;
+  l.cpu = cpu;
+  l.wall = 2 * cpu + 1;
+  l.memory = memory_mib << 20;
+  l.output = 2 * static_cast<long long>(answers_size) + (1 << 20);
+  return l;
+}
+
+namespace {
+
+// The first bytes of a file, up to limit + 1, so that a longer one shows.
+std::string head(const std::string& name, long long limit) {
+  std::string bytes;
+  if (std::FILE* f = tool::open(tool::path(name), "rb")) {
+    char buffer[1 << 16];
+    std::size_t n;
+    while (static_cast<long long>(bytes.size()) <= limit && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+Verdict judge_run(const process::Result& r, const std::string& out_file, const std::string& answers,
+                  const process::Limits& limits) {
+  Verdict v;
+  v.cpu = r.cpu;
+  v.peak = r.peak;
+  v.stopped = r.end != process::Result::exited;
+  std::string got;
+  if (r.end == process::Result::wall) {
+    v.kind = Verdict::time, v.text = "time limit (wall clock)";
+  } else if (r.cpu > limits.cpu) {
+    v.kind = Verdict::time, v.text = "time limit (" + seconds_text(r.cpu) + ")";
+  } else if (r.end == process::Result::memory || r.peak > limits.memory) {
+    v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
+  } else if (r.end == process::Result::output ||
+             static_cast<long long>((got = head(out_file, limits.output)).size()) > limits.output) {
+    v.kind = Verdict::output, v.text = "output limit";
+  } else if (r.end == process::Result::crashed) {
+    v.kind = Verdict::crashed, v.text = "crashed (" + r.cause + ")";
+  } else if (std::string difference = first_difference(answers, got); !difference.empty()) {
+    v.kind = Verdict::wrong, v.text = "wrong answer (" + difference + ")";
+  } else {
+    v.text = "accepted";
+  }
+  return v;
+}
+
+std::vector<std::string> split_command(const std::string& command) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : command + ' ')
+    if (c != ' ' && c != '\t') word += c;
+    else if (!word.empty()) words.push_back(word), word.clear();
+  return words;
+}
+
+namespace {
+std::vector<fs::path> made;  // the temporary folder and its files, the folder first
+}
+
+std::string make_temp_folder(std::string& why) {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) return why = "no temporary folder: " + ec.message(), "";
+  std::random_device seed;
+  std::mt19937 draw(seed());
+  for (int attempt = 0; attempt < 100; attempt++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "kthrun-%08x", static_cast<unsigned>(draw()));
+    fs::path dir = base / name;
+    std::string text = tool::name(dir);
+    interrupt::block();
+    if (!interrupt::add_path(text.c_str(), true)) return interrupt::unblock(), why = "out of memory", "";
+    bool created = fs::create_directory(dir, ec);
+    if (!created) interrupt::drop_last_path();
+    interrupt::unblock();
+    if (created) return made.push_back(dir), text;
+    if (ec) return why = "cannot make a folder in " + tool::name(base) + ": " + ec.message(), "";
+  }
+  return why = "cannot make a folder in " + tool::name(base), "";
+}
+
+bool make_temp_file(const std::string& name, std::string& why) {
+  interrupt::block();
+  if (!interrupt::add_path(name.c_str())) return interrupt::unblock(), why = "out of memory", false;
+  std::FILE* f = tool::open(tool::path(name), "wb");
+  if (!f) interrupt::drop_last_path();
+  interrupt::unblock();
+  if (!f) return why = "cannot make " + name, false;
+  std::fclose(f);
+  made.push_back(tool::path(name));
+  return true;
+}
+
+void remove_temp() {
+  interrupt::block();
+  std::error_code ec;
+  for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ec);
+  made.clear();
+  interrupt::clear_paths();
+  interrupt::unblock();
+}
+
+std::string seconds_text(double s) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f s", s);
+  return text;
+}
+
+std::string mib_text(long long bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", bytes / 1048576.0);
+  return text;
+}

@@ -1,0 +1,138 @@
+#include "stress.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "../driver/tables.h"
+#include "../generator/generator.h"
+#include "../generator/random.h"
+#include "../interrupt/interrupt.h"
+#include "../output/output.h"
+#include "../platform/files.h"
+#include "../reference/reference.h"
+#include "../tool/tool.h"
+#include "runner.h"
+
+using std::string;
+
+namespace {
+
+// One random test of n insertions and m queries from kthgen's generator: its input and answers.
+void make_test(int n, int m, string& in, string& answers) {
+  reset_test(n);
+  generate_script(n, m);
+  output::discard();  // the script is read from the operation table instead
+  std::vector<RefOp> ops;
+  in = std::to_string(n) + " " + std::to_string(m) + "\n";
+  for (int i = 0; i < n + m; i++) {
+    const Op& op = A[i];
+    ops.push_back({op.kind, op.arg1, op.arg2});
+    in += std::to_string(op.kind) + " " + std::to_string(op.arg1);
+    in += op.kind == 1 ? " " + std::to_string(op.arg2) + "\n" : "\n";
+  }
+  answers.clear();
+  for (int id : reference_answers(ops)) answers += std::to_string(id) + "\n";
+}
+
+// Writes bytes through f and closes it; false when either fails.
+bool write_and_close(std::FILE* f, const string& bytes) {
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && ok;
+}
+
+// Writes the failing test as stress.in and stress.ans, or stress-2.in and so
+// on when those exist, each created exclusively; the name's stem, or "" with why.
+string keep_test(const string& in, const string& answers, string& why) {
+  for (int k = 1; k < 1000; k++) {
+    string stem = k == 1 ? "stress" : "stress-" + std::to_string(k);
+    std::FILE* f = files::create_new(stem + ".in");
+    if (!f && errno == EEXIST) continue;
+    if (!f) return why = "cannot write " + stem + ".in: " + std::strerror(errno), "";
+    std::FILE* g = files::create_new(stem + ".ans");
+    int e = errno;
+    if (!g) {
+      std::fclose(f);
+      std::error_code ec;
+      std::filesystem::remove(tool::path(stem + ".in"), ec);
+      if (e == EEXIST) continue;
+      return why = "cannot write " + stem + ".ans: " + std::strerror(e), "";
+    }
+    bool in_ok = write_and_close(f, in), ans_ok = write_and_close(g, answers);
+    if (in_ok && ans_ok) return stem;
+    std::error_code ec;  // no half-written test stays
+    std::filesystem::remove(tool::path(stem + ".in"), ec);
+    std::filesystem::remove(tool::path(stem + ".ans"), ec);
+    return why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + std::strerror(errno), "";
+  }
+  why = "stress.in and 998 more exist";
+  return "";
+}
+
+// The repeat command, with the program quoted when it holds a blank.
+string repeat_line(const StressOptions& s, std::uint32_t seed) {
+  string program = s.command.find(' ') != string::npos ? "\"" + s.command + "\"" : s.command;
+  return "kthrun --stress " + program + " --seed " + std::to_string(seed) + " --runs " +
+         std::to_string(s.runs) + " --max-n " + std::to_string(s.max_n);
+}
+
+}  // namespace
+
+int run_stress(const StressOptions& s) {
+  std::vector<string> words = split_command(s.command);
+  string why;
+  if (words.empty()) return tool::complain("--stress: an empty program"), 2;
+  string path = process::locate(words[0], why);
+  if (path.empty()) return tool::complain("cannot start " + s.command + ": " + why), 2;
+  std::vector<string> args(words.begin() + 1, words.end());
+  std::uint32_t seed = s.seeded ? s.seed : static_cast<std::uint32_t>(std::random_device()());
+  tool::print(stdout, "seed " + std::to_string(seed) + "; to repeat: " + repeat_line(s, seed) + "\n");
+  std::fflush(stdout);
+  string dir = make_temp_folder(why);
+  if (dir.empty()) return tool::complain(why), 2;
+  string in_file = dir + "/test.in", out_file = dir + "/test.out";
+  if (!make_temp_file(in_file, why) || !make_temp_file(out_file, why)) return remove_temp(), tool::complain(why), 2;
+  seed_draws(seed);
+  bool progress = process::terminal(stderr);
+  auto shown = std::chrono::steady_clock::now();
+  string in, answers;
+  for (long long r = 0; r < s.runs; r++) {
+    int n = static_cast<int>(1 + r * s.max_n / s.runs);
+    int m = draw() % (2 * n + 1);
+    make_test(n, m, in, answers);
+    std::FILE* f = tool::open(tool::path(in_file), "wb");
+    if (!f || !write_and_close(f, in))
+      return remove_temp(), tool::complain("cannot write " + in_file + ": " + std::strerror(errno)), 2;
+    process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
+    interrupt::block();
+    int id = process::start(path, args, in_file, out_file, limits, why);
+    interrupt::unblock();
+    if (id < 0) return remove_temp(), tool::complain("cannot start " + s.command + ": " + why), 2;
+    process::Result result;
+    process::wait_any(result);
+    Verdict v = judge_run(result, out_file, answers, limits);
+    if (progress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(200)) {
+      std::fprintf(stderr, "\rkthrun: run %lld of %lld, n = %d ", r + 1, s.runs, n);
+      shown = std::chrono::steady_clock::now();
+    }
+    if (v.kind == Verdict::accepted) continue;
+    if (progress) std::fprintf(stderr, "\r%60s\r", "");
+    remove_temp();
+    string stem = keep_test(in, answers, why);
+    if (stem.empty()) return tool::complain(why), 2;
+    string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) + ", m = " + std::to_string(m) +
+                  "): " + v.text + "; the test is in " + stem + ".in and " + stem + ".ans\n";
+    if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;
+    tool::print(stdout, text);
+    std::fflush(stdout);
+    return 1;
+  }
+  if (progress) std::fprintf(stderr, "\r%60s\r", "");
+  remove_temp();
+  tool::print(stdout, "all " + std::to_string(s.runs) + " runs passed, n up to " + std::to_string(s.max_n) + "\n");
+  std::fflush(stdout);
+  return 0;
+}

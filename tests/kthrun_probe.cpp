@@ -1,0 +1,102 @@
+// A solution for kthrun's tests that ends in the way its first argument names:
+//   ok        the right answers (a plain quadratic search)
+//   wrong     the second answer one too high      missing  the last answer left out
+//   extra     one token too many                  exit3    the answers, then exit status 3
+//   loop      a CPU loop                          sleep    waits forever; writes its pid to
+//                                                          the file named by argv[2], if any
+//   spin S    S seconds of CPU, then the answers  alloc    touches memory without end
+//   recurse   the answers found 1 MiB deep ... 200 MiB deep in recursion
+//   segv      writes through a null pointer       flood    writes without end
+//   plant     wrong from n = 4 on: the stress test's planted fault
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::vector<int> answers(int& n) {
+  int m;
+  std::vector<int> out;
+  if (std::scanf("%d %d", &n, &m) != 2) return out;
+  std::vector<std::pair<int, int>> in;  // (value, id)
+  for (int i = 0; i < n + m; i++) {
+    int kind, a, v = 0;
+    if (std::scanf("%d %d", &kind, &a) != 2) break;
+    if (kind == 1) {
+      if (std::scanf("%d", &v) != 1) break;
+      in.push_back({v, a});
+      continue;
+    }
+    int id = 0;
+    if (a >= 1 && a <= static_cast<int>(in.size())) {
+      for (auto& p : in) {  // the k-th largest: k-1 values above it
+        int above = 0;
+        for (auto& q : in) above += q.first > p.first;
+        if (above == a - 1) id = p.second;
+      }
+    }
+    out.push_back(id);
+  }
+  return out;
+}
+
+volatile int sink;
+
+// Uses about 1 KiB of stack per level.
+int deep(int levels) {
+  volatile char frame[1000];
+  frame[0] = static_cast<char>(levels);
+  int r = levels ? deep(levels - 1) : 0;
+  return r + frame[0] - static_cast<char>(levels);
+}
+
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string mode = argc > 1 ? argv[1] : "ok";
+  if (mode == "loop")
+    for (;;) sink = sink + 1;
+  if (mode == "sleep") {
+    if (argc > 2)
+      if (std::FILE* f = std::fopen(argv[2], "w")) std::fprintf(f, "%d\n", static_cast<int>(getpid())), std::fclose(f);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  if (mode == "alloc")
+    for (;;) {
+      char* p = static_cast<char*>(std::malloc(1 << 20));
+      if (!p) return 4;
+      std::memset(p, 1, 1 << 20);
+    }
+  if (mode == "flood")
+    for (;;) std::fputs("1 2 3 4 5 6 7 8 9 10\n", stdout);
+  if (mode == "segv") {
+    int* volatile p = nullptr;
+    *p = 1;
+  }
+  if (mode == "spin") {
+    double until = argc > 2 ? std::atof(argv[2]) : 0;
+    while (cpu_seconds() < until) sink = sink + 1;
+  }
+  int n = 0;
+  std::vector<int> a = answers(n);
+  if (mode == "recurse" && !a.empty()) a[0] += deep(200 * 1024);
+  if (mode == "wrong" && a.size() > 1) a[1]++;
+  if (mode == "missing" && !a.empty()) a.pop_back();
+  if (mode == "extra") a.push_back(7);
+  if (mode == "plant" && n >= 4 && !a.empty()) a[0]++;
+  for (int x : a) std::printf("%d\n", x);
+  return mode == "exit3" ? 3 : 0;
+}

@@ -1,0 +1,210 @@
+// kthrun against a small set of kthgen's, with the probe solution in each of its modes.
+#include <regex.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "e2e_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether text holds a match of the POSIX extended regular expression.
+bool found(const std::string& text, const std::string& pattern) {
+  regex_t re;
+  if (regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+    ADD_FAILURE() << "a bad pattern: " << pattern;
+    return false;
+  }
+  bool hit = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
+  regfree(&re);
+  return hit;
+}
+
+std::string dots_escaped(const std::string& s) {
+  std::string e;
+  for (char c : s) e += c == '.' ? std::string("\\.") : std::string(1, c);
+  return e;
+}
+
+bool windows() { return fs::path(program_path("kthrun")).extension() == ".exe"; }
+
+class Kthrun : public Batch {
+ protected:
+  std::string probe;  // the probe's name in the working folder
+  void SetUp() override {
+    Batch::SetUp();
+    ASSERT_EQ(run("12\n3 4\n2 3\n").status, 0);  // .11 with four queries, .12 with three
+    probe = "probe" + fs::path(program_path("kthrun")).extension().string();
+    fs::copy_file(program_path("kthrun_probe"), dir / probe);
+  }
+  // The line of the second answer of .11, as the answer file has it.
+  std::string second_answer() {
+    std::istringstream in(file(".11.out"));
+    std::string a, b;
+    in >> a >> b;
+    return b;
+  }
+  // Runs kthrun; under Wine, with the CRs of its output dropped and the lines
+  // that Wine itself writes on a crashed program's behalf let through.
+  Outcome kthrun(const std::string& args) {
+    if (!foreign_runner()) return tool("kthrun", args);
+    Outcome r = execute(std::string(std::getenv("KTHGEN_E2E_RUNNER")) + " " + shell_quoted(program_path("kthrun")) +
+                        " " + args + " < /dev/null");
+    for (std::string* s : {&r.out, &r.err}) s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
+    return r;
+  }
+};
+
+// Under Wine kthrun.exe sees no CPU time of another process (a CPU loop ends
+// at the wall clock) and no stack overflow (Wine ends the program with no
+// exception code): those cases are left to a Windows machine.
+TEST_F(Kthrun, EachVerdict) {
+  std::string x = second_answer();
+  struct Case {
+    const char* mode;
+    std::string options;
+    std::string line;  // a pattern of the program's line, after "probe MODE: "
+    std::string windows_line;  // the same on Windows, if not line; "-" when Wine cannot show it
+  };
+  std::string rest = ", 0 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB";
+  std::vector<Case> cases = {
+      {"ok", "", "accepted, 2 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB", ""},
+      {"wrong", "", "\\.11 wrong answer \\(line 2: expected " + x + ", got " + std::to_string(std::stoi(x) + 1) +
+                        "\\)" + rest, ""},
+      {"missing", "", "\\.11 wrong answer \\(line 4: expected [0-9]+, got nothing\\)" + rest, ""},
+      {"extra", "", "\\.11 wrong answer \\(line 5: expected nothing, got 7\\)" + rest, ""},
+      {"exit3", "", "\\.11 crashed \\(exit status 3\\)" + rest, ""},
+      {"loop", "--time-limit 0.5", "\\.11 time limit \\([0-9]\\.[0-9][0-9] s\\)" + rest, "-"},
+      {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest, ""},
+      {"alloc", "--memory-limit 64", "\\.11 memory limit \\([0-9.]+ MiB\\)" + rest, ""},
+      {"flood", "", "\\.11 output limit" + rest, ""},
+      {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
+      {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest, "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
+  };
+  for (const Case& c : cases) {
+    std::string pattern = windows() && !c.windows_line.empty() ? c.windows_line : c.line;
+    if (pattern == "-") continue;
+    std::string command = probe + " " + c.mode;
+    Outcome r = kthrun(c.options + " --jobs 2 '" + command + "'");
+    EXPECT_EQ(r.status, 0) << c.mode << ": " << r.err;
+    std::string line = r.out.substr(0, r.out.find('\n'));
+    EXPECT_TRUE(found(line, "^" + dots_escaped(command) + ": " + pattern + "$"))
+        << c.mode << ": " << line;
+  }
+}
+
+TEST_F(Kthrun, Expectations) {
+  std::string ok = "'" + probe + " ok'", wrong = "'" + probe + " wrong'";
+  struct Case {
+    std::string args;
+    int status;
+    std::string text;
+  } cases[] = {
+      {"--accepted " + ok + " --rejected " + wrong, 0, "wrong: .11 wrong answer"},
+      {ok + " --rejected " + wrong, 0, "; rejected as expected"},
+      {ok + " --accepted " + wrong, 1, "; expected accepted: FAILED"},
+      {"--rejected " + ok, 1, "; expected rejected: FAILED, it passed every test"},
+      {wrong, 0, "0 of 2 tests passed, slowest"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = kthrun(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << ": " << r.out << r.err;
+    EXPECT_NE(r.out.find(c.text), std::string::npos) << c.args << ": " << r.out;
+  }
+}
+
+TEST_F(Kthrun, VerboseAndTheTimeLimitLine) {
+  if (foreign_runner()) GTEST_SKIP() << "kthrun.exe sees no CPU time of another process under Wine";
+  Outcome r = kthrun("--verbose --time-limit 0.5 '" + probe + " spin 0.3' '" + probe + " spin 0.6'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(found(r.out, (probe + " spin 0\\.3 \\.12: accepted, 0\\.[0-9][0-9] s, [0-9.]+ MiB\n")))
+      << r.out;
+  EXPECT_TRUE(found(r.out, ("time limit 0\\.50 s: the slowest accepted run is " + probe +
+                                                  " spin 0\\.3 on \\.1[12], 0\\.[34][0-9] s, the limit 1\\.[0-9] times "
+                                                  "that; WARNING: under 2 times, a slower judge may reject it\n")))
+      << r.out;
+  EXPECT_TRUE(found(r.out, (probe + " spin 0\\.6 failed only by time: up to 0\\.[6-9][0-9] s, "
+                                                  "[0-9]+% over the limit; a faster judge may accept it\n")))
+      << r.out;
+}
+
+TEST_F(Kthrun, RefusesAndFails) {
+  write("notes.txt", "not a program\n");
+  struct Case {
+    std::string args, err;
+    int status;
+    bool linux_only;
+  } cases[] = {
+      {"./nosuch", windows() ? "kthrun: cannot start ./nosuch: " : "kthrun: cannot start ./nosuch: No such file or directory\n", 2, false},
+      {"nosuch-at-all", "kthrun: cannot start nosuch-at-all: not in the working folder nor on the PATH\n", 2, false},
+      {"./notes.txt", "kthrun: cannot start ./notes.txt: Permission denied\n", 2, true},
+      {"notes.txt", "kthrun: cannot start notes.txt: Permission denied\n", 2, true},  // from the folder, not the PATH
+      {"", "kthrun: no program to run\n", 2, false},
+      {"--jobs 0 " + probe, "kthrun: --jobs takes 1 to 64, found 0\n", 2, false},
+      {"--time-limit 2.5s " + probe, "kthrun: --time-limit takes seconds from 0.1 to 1000, found 2.5s\n", 2, false},
+      {"--seed 3 " + probe, "kthrun: --runs, --max-n and --seed go with --stress\n", 2, false},
+  };
+  for (const Case& c : cases) {
+    if (c.linux_only && windows()) continue;
+    Outcome r = kthrun(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args;
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+  }
+  // A folder that a kthgen or kthpack is writing into: flock(1) holds its lock as they do.
+  if (!windows() && std::system("command -v flock > /dev/null") == 0) {
+    Outcome r = execute("flock . " + shell_quoted(program_path("kthrun")) + " '" + probe + " sleep ran'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kthrun: another kthgen or kthpack is writing into .\n");
+  }
+  // A set that fails its check: its verdicts, and nothing run.
+  write(".12.out", "1\n");
+  Outcome r = kthrun("'" + probe + " sleep ran'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.substr(0, 5), ".12: ") << r.out;
+  EXPECT_EQ(r.err, "kthrun: . fails its check: nothing was run\n");
+  EXPECT_FALSE(fs::exists(dir / "ran"));
+}
+
+TEST_F(Kthrun, AnInterruptStopsTheRunAndRemovesItsFiles) {
+  if (foreign_runner()) GTEST_SKIP() << "signals reach a program under Wine differently";
+  fs::create_directory(root / "tmp");
+  Outcome r = execute("{ TMPDIR=../tmp " + shell_quoted(program_path("kthrun")) + " --time-limit 100 '" + probe +
+                      " sleep pid' & k=$!; i=0; while [ ! -s pid ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); "
+                      "done; kill -TERM $k; wait $k; echo $?; }");
+  EXPECT_EQ(r.out, "143\n");
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),  // then the shell's own "Terminated"
+            "kthrun: interrupted; the programs were stopped and their files removed\n");
+  int pid = std::stoi(file("pid"));
+  EXPECT_NE(kill(pid, 0), 0) << "the probe still runs";
+  EXPECT_TRUE(fs::is_empty(root / "tmp"));
+}
+
+TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
+  clear();
+  fs::copy_file(program_path("kthrun_probe"), dir / probe);
+  Outcome r = kthrun("--stress '" + probe + " plant' --seed 5 --runs 300");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress \"" + probe + " plant\" --seed 5 --runs 300 --max-n 10\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_TRUE(found(r.out, ("\\(n = 4, m = [0-9]\\): wrong answer \\(line 1: .*the test is in "
+                                                  "stress\\.in and stress\\.ans\n--- stress\\.in\n4 ")))
+      << r.out;
+  EXPECT_EQ(read_bytes(dir / "stress.in").substr(0, 2), "4 ");
+  EXPECT_EQ(check("stress.in stress.ans").status, 0);
+  // The same again: the first pair stays, the second goes beside it.
+  std::string first = read_bytes(dir / "stress.in");
+  EXPECT_EQ(kthrun("--stress '" + probe + " plant' --seed 5 --runs 300").status, 1);
+  EXPECT_EQ(read_bytes(dir / "stress.in"), first);
+  EXPECT_EQ(read_bytes(dir / "stress-2.in"), first);
+
+  r = kthrun("--stress '" + probe + " ok' --runs 200");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("all 200 runs passed, n up to 10\n"), std::string::npos) << r.out;
+}
+
+}  // namespace
