@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "../interrupt/reserve.h"
 #include "driver.h"
 #include "tables.h"
 #include "version.h"
@@ -214,12 +216,9 @@ int start(const std::vector<std::string>& words) {
   return run_batch(shaped, terminal(stderr) && !terminal(stdin));
 }
 
-}  // namespace
-
 #ifdef _WIN32
-// wmain (linked with -municode): a control file's name outside the ANSI code page arrives intact.
-int wmain(int argc, wchar_t** argv) {
-  wide_words = argv;
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> words_of(int argc, wchar_t** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; i++) {
     int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
@@ -227,8 +226,31 @@ int wmain(int argc, wchar_t** argv) {
     WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, word.data(), size, nullptr, nullptr);
     words.push_back(word);
   }
-  return start(words);
+  return words;
 }
 #else
-int main(int argc, char** argv) { return start(std::vector<std::string>(argv + 1, argv + argc)); }
+std::vector<std::string> words_of(int argc, char** argv) { return {argv + 1, argv + argc}; }
 #endif
+
+// Out of memory before the batch has begun: no file is written yet.
+int out_of_memory() {
+  std::fputs("kthgen: out of memory before test 11\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// wmain (linked with -municode): a control file's name outside the ANSI code page arrives intact.
+int wmain(int argc, wchar_t** argv) {
+  wide_words = argv;
+#else
+int main(int argc, char** argv) {
+#endif
+  if (!reserve::set_aside()) return out_of_memory();
+  try {  // the arguments' copies too
+    return start(words_of(argc, argv));
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}

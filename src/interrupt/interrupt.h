@@ -29,7 +29,8 @@
 //                          before a creation that then did not happen
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
-//   set_message(text)      the line to write (without line end), copied
+//   set_message(text)      the line to write (without line end), copied, of
+//                          any length; out of memory throws std::bad_alloc
 //   settle()               the work is done and its files complete: ends every
 //                          block, and an interrupt held back until now (on
 //                          Windows, one that came while the last file was
