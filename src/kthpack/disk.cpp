@@ -70,7 +70,9 @@ bool put_all(int fd, const char* data, std::size_t n) {
 // The body of copy(), with `to` open as fd; false with the reason set.
 bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& why) {
   static char from[1 << 16], to[2 << 16];
-  for (std::size_t got; (got = std::fread(from, 1, sizeof from, in)) > 0;) {
+  int read_error = 0;  // the reason of a failed read, kept past the writes
+  for (std::size_t got; (errno = 0, got = std::fread(from, 1, sizeof from, in)) > 0 || std::ferror(in);) {
+    if (std::ferror(in)) read_error = errno ? errno : EIO;
     seen.add(from, got);
     std::size_t n = 0;
     for (std::size_t i = 0; i < got; i++)  // a checked file has a CR only before an LF
@@ -83,8 +85,8 @@ bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& 
     errno = 0;
     if (!put_all(fd, to, n)) return why = reason(errno), false;
     result.written += n;
+    if (read_error) return result.read = true, why = reason(read_error), false;
   }
-  if (std::ferror(in)) return result.read = true, why = reason(errno), false;
   return true;
 }
 

@@ -149,7 +149,7 @@ string pick_samples(const string& list, const vector<Entry>& entries, const stri
     unsigned long long a = std::stoull(lo), b = std::stoull(hi);
     if (a > b || a == 0) return bad;
     for (unsigned long long want = a;; want++) {  // each of a .. b must be a test of the set
-      auto at = std::lower_bound(numbers.begin(), numbers.end(), want);
+      auto at = std::find(numbers.begin(), numbers.end(), want);
       if (at == numbers.end() || *at != want)
         return "--samples " + list + ": the set in " + source_name + " has no test " + std::to_string(want);
       sample[at - numbers.begin()] = 1;
@@ -158,6 +158,21 @@ string pick_samples(const string& list, const vector<Entry>& entries, const stri
     start = comma + 1;
   } while (start <= list.size());
   return "";
+}
+
+// Where two tests of the set have one number (a Kattis package's data/sample/01
+// beside data/secret/01), every test is numbered anew from 1 in the set's
+// order, the samples first. True when it renumbered.
+bool renumber(vector<Entry>& entries) {
+  vector<string> numbers;
+  for (const Entry& e : entries)
+    if (!e.number.empty()) numbers.push_back(e.number);
+  std::sort(numbers.begin(), numbers.end());
+  if (std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()) return false;
+  std::size_t n = 0;
+  for (Entry& e : entries)
+    if (!e.number.empty()) e.number = std::to_string(++n);
+  return true;
 }
 
 // Whether two names of a path are the same; Windows ignores letter case.
@@ -203,7 +218,9 @@ string outside(const string& dest_name, const string& source_name) {
 string refused_dest(const fs::path& dest, const Options& o) {
   std::error_code ec;
   const string& name = o.dest_name;
-  fs::file_status link = fs::symlink_status(dest, ec), status = fs::status(dest, ec);
+  fs::file_status link = fs::symlink_status(dest, ec);
+  if (ec && link.type() != fs::file_type::not_found) return "cannot read " + name + ": " + ec.message();
+  fs::file_status status = fs::status(dest, ec);
   if (fs::is_symlink(link) && !fs::exists(status)) return name + " is a symbolic link that leads nowhere";
   if (fs::exists(status) && !fs::is_directory(status)) return name + " exists and is not a folder";
   if (!inside(dest, tool::path(o.source_name))) return "";
@@ -217,6 +234,15 @@ string with_slash(string shown) {
   return shown;
 }
 
+// The reason for a SOURCE inside a folder that the run writes or replaces, or "".
+string refused_source(const vector<Target>& targets, const Options& o) {
+  for (const Target& t : targets)
+    if ((o.samples_given || t.rel != "data/sample/") && inside(tool::path(o.source_name), t.dir))
+      return "the set's folder " + o.source_name + " lies inside " + t.shown + ", which this run " +
+             (o.replace ? "replaces" : "writes into") + "; give a SOURCE outside it, or another DEST";
+  return "";
+}
+
 // Creates a folder, registered for removal; "" or "cannot write SHOWN: REASON".
 // One that exists already is passed over.
 string make_one(const fs::path& path, const string& shown) {
@@ -226,13 +252,16 @@ string make_one(const fs::path& path, const string& shown) {
   return why.empty() ? "" : "cannot write " + shown + ": " + why;
 }
 
-// DEST and the folders above it that are missing, from the top down.
+// DEST and the folders above it that are missing, from the top down. A folder
+// above DEST that another run has made meanwhile is used as it is.
 string make_dest(const fs::path& dest) {
   fs::path prefix;
+  std::error_code ec;
   for (const fs::path& part : dest) {
     prefix /= part;
     if (!prefix.has_filename()) continue;
-    if (string why = make_one(prefix, tool::name(prefix)); !why.empty()) return why;
+    string why = make_one(prefix, tool::name(prefix));
+    if (!why.empty() && (prefix == dest || !fs::is_directory(prefix, ec))) return why;
   }
   return "";
 }
@@ -365,6 +394,12 @@ struct Plan {
   std::size_t tests = 0;
 };
 
+// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as the copy names it.
+string in_folder(const string& verdict, const string& from) {
+  const string head = "cannot read ";
+  return verdict.rfind(head, 0) == 0 ? head + from + verdict.substr(head.size()) : verdict;
+}
+
 int check_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
               const vector<Target>& targets, Plan& plan) {
   std::size_t width = 0, index = 0;
@@ -378,7 +413,7 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     Judgement j = judge(e, true);  // one test in memory at a time
     if (j.result != Result::passed) {
       tool::print(stdout, e.label + ": " + j.verdict + "\n");
-      if (j.result == Result::unreadable) tool::complain(j.verdict), status = 2;
+      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from)), status = 2;
       if (status == 0) status = 1;
       continue;
     }
@@ -493,6 +528,7 @@ int tool::run(const vector<string>& args) {
   fs::path source = tool::path(o.source_name), dest = tool::path(o.dest_name);
   vector<Entry> entries;
   if (string why = list_folder(source, entries); !why.empty()) return status_of(2, why);
+  renumber(entries);
   vector<char> sample(entries.size(), 0);  // by the index of a numbered test
   if (o.samples_given)
     if (string why = pick_samples(o.samples, entries, o.source_name, sample); !why.empty())
@@ -500,6 +536,7 @@ int tool::run(const vector<string>& args) {
   if (folder_lock::busy(o.source_name.c_str()))
     return status_of(2, "another kthgen or kthpack is writing into " + o.source_name);
   if (string why = refused_dest(dest, o); !why.empty()) return status_of(2, why);
+  if (string why = refused_source(layout_targets(dest, o), o); !why.empty()) return status_of(2, why);
 
   // DEST: made if missing (registered, so that a failing set leaves nothing), then locked.
   std::error_code ec;
