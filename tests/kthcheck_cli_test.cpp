@@ -205,7 +205,7 @@ TEST_F(Kthcheck, AnswersOfAnInputFile) {
     const char* err;
   } cases[] = {
       {"bad.in", 1, "kthcheck: bad.in line 3: expected k in 1 .. 1, found 3\n"},
-      {"bom.in", 1, "kthcheck: bom.in starts with a UTF-8 byte-order mark\n"},
+      {"bom.in", 1, "kthcheck: bom.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark\n"},
       {"utf16.in", 1, "kthcheck: utf16.in is UTF-16 text\n"},
       {"missing.in", 2, "kthcheck: cannot read missing.in: No such file or directory\n"},
   };
