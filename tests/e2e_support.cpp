@@ -116,6 +116,8 @@ Outcome Batch::run(const std::string& control, const char* seed, const std::stri
 
 bool strace_works() { return std::system("strace -o /dev/null true > /dev/null 2>&1") == 0; }
 
+bool terminal_works() { return std::system("script -qec true /dev/null < /dev/null > /dev/null 2>&1") == 0; }
+
 Outcome Batch::traced(const std::string& control, const std::string& options,
                       std::vector<std::string>* trace) {
   write_bytes(root / "control", control);

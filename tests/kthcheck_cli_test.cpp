@@ -380,7 +380,7 @@ TEST_F(Kthcheck, NonAsciiNamesArriveAndAreWrittenAsUtf8) {
 
 // A terminal: on Windows a console, which takes the names as wide characters.
 TEST_F(Kthcheck, NonAsciiNamesReachATerminal) {
-  if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
   const std::string folder = CYRILLIC;
   fs::create_directory(dir / folder);
   write(folder + "/.11.in", IN);

@@ -123,8 +123,7 @@ TEST_F(KthgenArgs, FileHoldsTheControlStream) {
 // at the end; never with standard error on a file, nor while input is typed.
 TEST_F(KthgenArgs, ProgressLineOnlyOnATerminal) {
   if (foreign_runner()) GTEST_SKIP() << "a pseudo-terminal is no Windows console";
-  if (execute("script -qec true /dev/null < /dev/null").status != 0)
-    GTEST_SKIP() << "script (util-linux) is not installed";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
   const std::string kthgen = "env KTHGEN_SEED=5 " + shell_quoted(program_path("kthgen"));
   // Test 12 waits 1.5 s for its pair, so test 13 begins after the first second.
   const std::string piped = "(echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3) | " + kthgen;
