@@ -146,10 +146,8 @@ TEST_F(Kthcheck, UsageAndReadErrorsExitWithTwo) {
   } cases[] = {
       {"--report .11.in", "", "kthcheck: --report checks a folder, and .11.in is not one\n"},
       {"--report missing", "", "kthcheck: cannot read folder missing: No such file or directory\n"},
-      {"missing.in", "missing: cannot read missing.in: No such file or directory\n",
-       "kthcheck: cannot read missing.in: No such file or directory\n"},
-      {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n",
-       "kthcheck: cannot read missing.out: No such file or directory\n"},
+      {"missing.in", "missing: cannot read missing.in: No such file or directory\n", ""},
+      {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n", ""},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -367,8 +365,7 @@ TEST_F(Kthcheck, NonAsciiNamesArriveAndAreWrittenAsUtf8) {
   } cases[] = {
       {folder, 0, ".11: ok (n = 2, m = 1)\n", ""},
       {folder + "/.11.in " + folder + "/.11.out", 0, folder + "/.11: ok (n = 2, m = 1)\n", ""},
-      {folder + "/.12.in", 2, folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n",
-       "kthcheck: cannot read " + folder + "/.12.in: No such file or directory\n"},
+      {folder + "/.12.in", 2, folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n", ""},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);

@@ -112,7 +112,7 @@ int tool::run(const std::vector<std::string>& args) {
   for (const Entry& e : entries) {
     Judgement j = judge(e, false);
     tool::print(stdout, e.label + ": " + j.verdict + "\n");
-    if (j.result == Result::unreadable) error(j.verdict);
+    if (j.result == Result::unreadable) status = 2;  // the verdict line says it, once
     if (j.result == Result::failed && status == 0) status = 1;
     if (j.result == Result::passed && report) coverage.add(e.label, j.script, j.in, e.in);
   }
