@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "../tool/tool.h"
+#include "answers.h"
 #include "report.h"
 #include "testset.h"
 
@@ -20,6 +21,10 @@ const char* const USAGE =
     "                                    input files that repeat an earlier one\n"
     "       kthcheck --answers FILE.in   check an input file, then write its answers on\n"
     "                                    standard output (kthcheck --answers .1.in > .1.out)\n"
+    "       kthcheck --write-answers FILE.in...\n"
+    "                                    check each input file and write its answers beside\n"
+    "                                    it: .1.out, or NN.ans inside data/sample or\n"
+    "                                    data/secret; a refused input gets no file\n"
     "       kthcheck --help | --version\n"
     "FOLDER holds kthgen's .N.in and .N.out (tests 1 to 10 are hand-made and run from 1),\n"
     "or a packed set: data/sample and data/secret (Kattis), tests (Polygon), NN.in and\n"
@@ -77,18 +82,23 @@ int tool::run(const std::vector<std::string>& args) {
   std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit the answers' write fails, and is reported
 #endif
   if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
-  bool report = false, answers = false;
+  bool report = false, answers = false, write = false;
   std::vector<std::string> words;
   for (const std::string& arg : args)
     if (arg == "--report") report = true;
     else if (arg == "--answers") answers = true;
+    else if (arg == "--write-answers") write = true;
     else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
     else words.push_back(arg);
   std::size_t count = words.size();
   if (answers && report) return usage_error("--answers and --report do not go together");
+  if (answers && write) return usage_error("--answers and --write-answers do not go together");
   if (answers && count != 1)
     return usage_error("--answers takes one input file, found " + std::to_string(count) + " names");
   if (answers) return write_answers(words[0]);
+  if (write && report) return usage_error("--write-answers and --report do not go together");
+  if (write && count == 0) return usage_error("--write-answers takes input files, found none");
+  if (write) return write_answer_files(words);
   if (count > 2)
     return usage_error("expected a folder, or FILE.in and FILE.out, found " + std::to_string(count) +
                        " names");
