@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "e2e_support.h"
@@ -782,14 +783,14 @@ TEST_F(Kthpack, TheEdgesOfARun) {
            " while [ ! -d pk ]; do sleep 0.01; done; flock pk sleep 1 & wait $p)",
        "another kthgen or kthpack is writing into pk", 2, false},
   };
-  std::string passed_over;
+  std::set<std::string> passed_over;  // why rows were passed over
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     std::string why;
     for (const auto& [tool, reason] : refused)
       if (c.needs.find(tool) != std::string::npos) why = reason;
     if (!why.empty()) {
-      passed_over += (passed_over.empty() ? "" : "; ") + why + ": " + c.command;
+      passed_over.insert(why);
       continue;
     }
     std::string twelve_bytes = read_bytes(dir / "set/.12.in");
@@ -810,7 +811,9 @@ TEST_F(Kthpack, TheEdgesOfARun) {
     fs::remove_all(dir / "pk");
     write("set/.12.in", twelve_bytes);
   }
-  if (!passed_over.empty()) GTEST_SKIP() << passed_over;
+  std::string reasons;
+  for (const std::string& why : passed_over) reasons += (reasons.empty() ? "" : "; ") + why;
+  if (!reasons.empty()) GTEST_SKIP() << "rows passed over: " << reasons;
 }
 
 }  // namespace
