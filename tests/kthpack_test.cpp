@@ -597,6 +597,18 @@ TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
     EXPECT_EQ(r.out.substr(from, removed.size()), removed);
     EXPECT_EQ(snapshot(dir / "pkg"), expected);
   }
+  // Without --samples the old samples stay, and a note names them.
+  for (const char* samples : {"11", "11-12"}) {
+    fs::remove_all(dir / "pkg/data");
+    pack_old(std::string("kattis --samples ") + samples);
+    std::string old = read_bytes(dir / "pkg/data/sample/11.ans");
+    Outcome r = kthpack("kattis --replace set pkg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, std::string("kthpack: note: pkg/data/sample keeps its old ") +
+                         (samples[2] ? "tests 11, 12" : "test 11") + " beside the new set; --samples LIST replaces " +
+                         (samples[2] ? "them" : "it") + "\n");
+    EXPECT_EQ(read_bytes(dir / "pkg/data/sample/11.ans"), old);
+  }
 }
 
 // --replace with faults injected by strace as the new set is written and as it

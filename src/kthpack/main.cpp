@@ -386,6 +386,19 @@ string remove_old(const Target& t, vector<string>& lines) {
   return "";
 }
 
+// The tests in a data/sample that this run leaves as it is ("01, 02"), or "".
+string kept_samples(Target t) {
+  scan(t, Kind::kattis, false);  // only its list of test files is wanted here
+  string stems;
+  for (std::size_t i = 0; i < t.old_tests.size(); i++) {
+    const string& n = t.old_tests[i];
+    string stem = n.substr(0, n.rfind('.'));
+    if (i == 0 || stem != t.old_tests[i - 1].substr(0, t.old_tests[i - 1].rfind('.')))
+      stems += (stems.empty() ? "" : ", ") + stem;
+  }
+  return stems;
+}
+
 // The files and success lines of a checked set; the verdicts of the tests
 // that fail, and a status other than 0 when any does.
 struct Plan {
@@ -551,7 +564,11 @@ int tool::run(const vector<string>& args) {
   vector<Target> targets = layout_targets(dest, o);
   for (Target& t : targets)
     if (string why = leftover(t); !why.empty() && o.kind != Kind::plain) return fail(2, why);
-  if (!o.samples_given && o.kind == Kind::kattis) targets.pop_back();  // data/sample only with --samples
+  string kept;  // the tests of data/sample that --replace without --samples leaves there
+  if (!o.samples_given && o.kind == Kind::kattis) {  // data/sample only with --samples
+    if (o.replace) kept = kept_samples(targets.back());
+    targets.pop_back();
+  }
   for (Target& t : targets)
     if (string why = scan(t, o.kind, o.replace); !why.empty()) return fail(2, why);
 
@@ -573,6 +590,11 @@ int tool::run(const vector<string>& args) {
     if (removal.empty() && t.swap != Target::none && t.swap != Target::renamed) removal = remove_old(t, plan.lines);
   plan.lines.push_back(summary);
   int err = print_all(plan.lines);
+  if (!kept.empty()) {
+    bool one = kept.find(',') == string::npos;
+    tool::complain("note: " + with_slash(o.dest_name) + "data/sample keeps its old " + (one ? "test " : "tests ") +
+                   kept + " beside the new set; --samples LIST replaces " + (one ? "it" : "them"));
+  }
   if (!removal.empty()) return status_of(2, removal + "; the new set is in place");
   if (err)
     return status_of(2, string("cannot write the list of files: ") + std::strerror(err) +
