@@ -78,11 +78,19 @@ TEST_F(KthgenArgs, HelpSaysWhatASetterNeeds) {
   EXPECT_EQ(r.out.rfind("usage: kthgen [--shape TESTS=SHAPE]... [FILE]\n", 0), 0u) << r.out;
   for (const char* part :
        {".N.in", ".N.out", "KTHGEN_SEED", "0 .. 214748", "1000100 - n", "0 to 4294967295", "Ctrl-D",
-        "Ctrl-Z, then Enter", "Exit status", "130", "0xC000013A", "set KTHGEN_SEED=2026",
+        "Ctrl-Z, then Enter", "Exit status", "0xC000013A", "set KTHGEN_SEED=2026",
         "$env:KTHGEN_SEED = \"2026\"", ".\\kthgen.exe control.txt", "kthgen: note: ",
         "\n  ascending ", "\n  descending ", "\n  top ", "\n  ascending+top ", "\n  descending+top ",
-        "\n  kthcheck --report ", "\n  kthpack kattis . ../pkg "})
+        "\n  kthcheck --report "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  // The Windows build's help shows Windows: Ctrl-C's status as cmd shows it, its paths.
+  const std::vector<const char*> own = foreign_runner()
+      ? std::vector<const char*>{"-1073741510", "\n  kthpack kattis . ..\\pkg "}
+      : std::vector<const char*>{"130 in a shell for Ctrl-C", "\n  Linux: ", "\n  kthpack kattis . ../pkg "};
+  for (const char* part : own) EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  if (foreign_runner()) {
+    EXPECT_EQ(r.out.find("SIGTERM"), std::string::npos);
+  }
   EXPECT_EQ(r.out.substr(r.out.rfind("\n\n") + 2, 11), "Next steps,") << "the help ends with them";
   std::size_t longest = 0;
   for (std::size_t from = 0, to; (to = r.out.find('\n', from)) != std::string::npos; from = to + 1)

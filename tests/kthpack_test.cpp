@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +56,13 @@ std::string body(const std::string& out) {
 std::string summary(const std::string& out) {
   std::size_t last = out.rfind('\n', out.size() - 2);
   return out.substr(last == std::string::npos ? 0 : last + 1);
+}
+
+// The parts of a path that kthpack adds to a name, as the program under test
+// writes them: with '\\' on Windows.
+std::string added(std::string part) {
+  if (foreign_runner()) std::replace(part.begin(), part.end(), '/', '\\');
+  return part;
 }
 
 class Kthpack : public Batch {
@@ -192,19 +200,19 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"plain set loop", "loop is a symbolic link that leads nowhere", true},
       {"plain set loop/pk", "cannot read loop/pk: Too many levels of symbolic links", true},
       {"kattis inner/data/secret inner",
-       "the set's folder inner/data/secret lies inside inner/data/secret, which this run writes into; give a "
+       "the set's folder inner/data/secret lies inside inner" + added("/data/secret") + ", which this run writes into; give a "
        "SOURCE outside it, or another DEST"},
       {"polygon --replace --crlf inner/tests inner",
-       "the set's folder inner/tests lies inside inner/tests, which this run replaces; give a SOURCE outside "
+       "the set's folder inner/tests lies inside inner" + added("/tests") + ", which this run replaces; give a SOURCE outside "
        "it, or another DEST"},
       {"plain set full", "full already holds test files (11.in); remove them, or give another DEST"},
-      {"kattis set pkg", "pkg/data/secret already holds test files (a.in and 1 more); --replace replaces them"},
+      {"kattis set pkg", "pkg" + added("/data/secret") + " already holds test files (a.in and 1 more); --replace replaces them"},
       {"polygon --replace set cut",
-       "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
-       "new one, perhaps in part, and perhaps other files of cut/tests: keep what you need of it and remove it"},
+       "cut" + added("/tests") + ".kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
+       "new one, perhaps in part, and perhaps other files of cut" + added("/tests") + ": keep what you need of it and remove it"},
       {"kattis --replace set linked",
-       "linked/data/secret is a symbolic link, and --replace swaps folders, not links: make linked/data/secret a "
-       "folder of its own"},
+       "linked" + added("/data/secret") + " is a symbolic link, and --replace swaps folders, not links: make linked" +
+           added("/data/secret") + " a folder of its own"},
       {"plain set set", "set lies inside the set's folder set"},
       {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
       {"plain set ./set/../set/a/b",
@@ -577,7 +585,7 @@ TEST_F(KthpackPackage, WritesBesideThePackagesOwnFiles) {
   now = snapshot(dir / "pkg");
   r = kthpack("polygon set pkg");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthpack: pkg/tests already holds test files (01 and 5 more); --replace replaces them\n");
+  EXPECT_EQ(r.err, "kthpack: pkg" + added("/tests") + " already holds test files (01 and 5 more); --replace replaces them\n");
   EXPECT_EQ(snapshot(dir / "pkg"), now);
 }
 
@@ -604,7 +612,7 @@ TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
     std::string old = read_bytes(dir / "pkg/data/sample/11.ans");
     Outcome r = kthpack("kattis --replace set pkg");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, std::string("kthpack: note: pkg/data/sample keeps its old ") +
+    EXPECT_EQ(r.err, "kthpack: note: pkg" + added("/data/sample") + " keeps its old " +
                          (samples[2] ? "tests 11, 12" : "test 11") + " beside the new set; --samples LIST replaces " +
                          (samples[2] ? "them" : "it") + "\n");
     EXPECT_EQ(read_bytes(dir / "pkg/data/sample/11.ans"), old);

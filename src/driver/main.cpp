@@ -57,12 +57,19 @@ const char* const HELP =
     "Notes (\"kthgen: note: ...\") go to standard error, and so does a progress line\n"
     "when it is a terminal (not while the counts are typed there). Exit status: 0\n"
     "when every file is written; 1 on an error, with a message naming the test\n"
-    "(the files of that test are removed) or the argument. An interrupted run ends\n"
-    "as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129 for\n"
-    "SIGHUP, 131 for SIGQUIT, 152 for SIGXCPU; on Windows 0xC000013A.\n"
+    "(the files of that test are removed) or the argument. An interrupted run\n"
+#ifdef _WIN32
+    "(Ctrl-C, Ctrl-Break, a closed window) ends with status 0xC000013A, which cmd\n"
+    "shows as -1073741510.\n"
+    "\n"
+    "Examples:\n"
+#else
+    "ends as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129\n"
+    "for SIGHUP, 131 for SIGQUIT, 152 for SIGXCPU; on Windows 0xC000013A.\n"
     "\n"
     "Examples:\n"
     "  Linux:       KTHGEN_SEED=2026 kthgen --shape 20=descending control.txt\n"
+#endif
     "  cmd:         set KTHGEN_SEED=2026\n"
     "               kthgen.exe control.txt\n"
     "  PowerShell:  $env:KTHGEN_SEED = \"2026\"\n"
@@ -70,7 +77,11 @@ const char* const HELP =
     "\n"
     "Next steps, in the folder of the tests:\n"
     "  kthcheck --report        check every test and list the cases that they cover\n"
+#ifdef _WIN32
+    "  kthpack kattis . ..\\pkg  pack the tests for a judge (kattis, polygon, plain)\n";
+#else
     "  kthpack kattis . ../pkg  pack the tests for a judge (kattis, polygon, plain)\n";
+#endif
 
 bool is_help(const std::string& word) {
 #ifdef _WIN32

@@ -229,8 +229,9 @@ string refused_dest(const fs::path& dest, const Options& o) {
   return there.empty() ? why : why + "; give a DEST outside it, such as " + there;
 }
 
+// The name with a separator after it, '\\' on Windows, unless it ends with one.
 string with_slash(string shown) {
-  if (shown.back() != '/' && shown.back() != '\\') shown += '/';
+  if (shown.back() != '/' && shown.back() != '\\') shown += tool::native("/");
   return shown;
 }
 
@@ -270,7 +271,8 @@ string make_dest(const fs::path& dest) {
 string make_under(const fs::path& dest, const string& dest_name, const string& rel) {
   for (std::size_t slash = rel.find('/'); slash != string::npos; slash = rel.find('/', slash + 1)) {
     string sub = rel.substr(0, slash);
-    if (string why = make_one(dest / tool::path(sub), with_slash(dest_name) + sub); !why.empty()) return why;
+    if (string why = make_one(dest / tool::path(sub), with_slash(dest_name) + tool::native(sub)); !why.empty())
+      return why;
   }
   return "";
 }
@@ -340,7 +342,7 @@ string swap_in(Target& t) {
   string why;
   for (; t.moved < t.others.size(); t.moved++)
     if (!(why = disk::move(t.dir / tool::path(t.others[t.moved]), t.side / tool::path(t.others[t.moved]))).empty())
-      return "cannot move " + t.shown + "/" + t.others[t.moved] + " into the new set's folder: " + why;
+      return "cannot move " + with_slash(t.shown) + t.others[t.moved] + " into the new set's folder: " + why;
   if (!t.existed) {
     if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
     return t.swap = Target::renamed, "";
@@ -380,7 +382,7 @@ string remove_old(const Target& t, vector<string>& lines) {
   std::error_code ec;
   for (const string& n : t.old_tests) {
     if (fs::remove(old / tool::path(n), ec)) lines.push_back("removed the old " + t.rel + n);
-    else if (ec) return "cannot remove the old " + t.shown + "/" + n + " from " + shown + ": " + ec.message();
+    else if (ec) return "cannot remove the old " + with_slash(t.shown) + n + " from " + shown + ": " + ec.message();
   }
   if (!fs::remove(old, ec)) return "cannot remove " + shown + ": " + (ec ? ec.message() : "it is gone");
   return "";
@@ -436,8 +438,8 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     disk::Digest in, out;
     in.add(j.in.data(), j.in.size());
     out.add(j.out.data(), j.out.size());
-    plan.files.push_back({e.in, from + e.in_name, t, nn + in_end, in.value(), false});
-    plan.files.push_back({e.out, from + e.out_name, t, nn + out_end, out.value(), true});
+    plan.files.push_back({e.in, from + tool::native(e.in_name), t, nn + in_end, in.value(), false});
+    plan.files.push_back({e.out, from + tool::native(e.out_name), t, nn + out_end, out.value(), true});
     const string& rel = targets[t].rel;
     plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
   }
@@ -515,7 +517,7 @@ vector<Target> layout_targets(const fs::path& dest, const Options& o) {
     t.rel = rel;
     string sub = rel.empty() ? "" : rel.substr(0, rel.size() - 1);
     t.dir = rel.empty() ? dest : dest / tool::path(sub);
-    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + sub;
+    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + tool::native(sub);
     string base = tool::name(t.dir.filename());
     t.side = t.dir.parent_path() / tool::path(base + ".kthpack-new");
     t.aside = t.dir.parent_path() / tool::path(base + ".kthpack-old");
@@ -534,7 +536,7 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
-  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
+  if (int status = tool::standard_option(args, tool::native(USAGE)); status >= 0) return status;
   Options o;
   if (string why = parse(args, o); !why.empty()) return status_of(2, why);
 
@@ -592,7 +594,7 @@ int tool::run(const vector<string>& args) {
   int err = print_all(plan.lines);
   if (!kept.empty()) {
     bool one = kept.find(',') == string::npos;
-    tool::complain("note: " + with_slash(o.dest_name) + "data/sample keeps its old " + (one ? "test " : "tests ") +
+    tool::complain("note: " + with_slash(o.dest_name) + tool::native("data/sample") + " keeps its old " + (one ? "test " : "tests ") +
                    kept + " beside the new set; --samples LIST replaces " + (one ? "it" : "them"));
   }
   if (!removal.empty()) return status_of(2, removal + "; the new set is in place");
