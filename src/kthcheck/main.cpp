@@ -43,7 +43,7 @@ void error(const std::string& what) {
 
 int usage_error(const std::string& what) {
   error(what);
-  tool::print(stderr, USAGE);
+  tool::print(stderr, tool::native(USAGE));
   return status;
 }
 
@@ -81,7 +81,7 @@ int tool::run(const std::vector<std::string>& args) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit the answers' write fails, and is reported
 #endif
-  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
+  if (int status = tool::standard_option(args, tool::native(USAGE)); status >= 0) return status;
   bool report = false, answers = false, write = false;
   std::vector<std::string> words;
   for (const std::string& arg : args)
