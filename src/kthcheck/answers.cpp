@@ -6,18 +6,15 @@
 #include <filesystem>
 
 #ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
 #include <process.h>
-#include <share.h>
-#include <sys/stat.h>
 #include <windows.h>
 #else
-#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 #endif
 
 #include "../interrupt/interrupt.h"
+#include "../platform/file.h"
 #include "../reference/reference.h"
 #include "../tool/tool.h"
 #include "testset.h"
@@ -29,14 +26,6 @@ namespace {
 
 #ifdef _WIN32
 const char* const LINE_END = "\r\n";  // as kthgen writes its answer files there
-int create(const fs::path& path) {
-  int fd = -1;
-  errno = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
-                    _S_IREAD | _S_IWRITE);
-  return fd;
-}
-int put(int fd, const char* data, unsigned n) { return _write(fd, data, n); }
-bool finish(int fd) { return _commit(fd) == 0 && _close(fd) == 0; }
 int pid() { return _getpid(); }
 // Replaces the old file in one step; false with errno set.
 bool replace(const fs::path& from, const fs::path& to) {
@@ -46,18 +35,18 @@ bool replace(const fs::path& from, const fs::path& to) {
 }
 #else
 const char* const LINE_END = "\n";
-int create(const fs::path& path) { return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
-int put(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
-bool finish(int fd) {
-  bool synced = fsync(fd) == 0;
-  int error = errno;
-  bool closed = close(fd) == 0;
-  if (!synced) errno = error;
-  return synced && closed;
-}
 int pid() { return getpid(); }
 bool replace(const fs::path& from, const fs::path& to) { return rename(from.c_str(), to.c_str()) == 0; }
 #endif
+
+// Puts the file on the disk and closes it; false with errno set.
+bool finish(int fd) {
+  bool synced = platform::sync(fd) == 0;
+  int error = errno;
+  bool closed = platform::close(fd) == 0;
+  if (!synced) errno = error;
+  return synced && closed;
+}
 
 // The answer file's name for an input named NAME.in, or "" for another name.
 string answer_name(const string& input) {
@@ -73,7 +62,7 @@ string answer_name(const string& input) {
 string write_new(const fs::path& path, const string& text) {
   errno = 0;
   interrupt::block();
-  int fd = create(path);
+  int fd = platform::create_new(path);
   string why = fd < 0 ? std::strerror(errno) : "";
   if (fd >= 0 && !interrupt::add_path(tool::name(path).c_str())) {
     finish(fd);
@@ -84,12 +73,7 @@ string write_new(const fs::path& path, const string& text) {
   }
   interrupt::unblock();
   if (fd < 0) return why;
-  for (std::size_t done = 0; done < text.size() && why.empty();) {
-    errno = 0;
-    int n = put(fd, text.data() + done, static_cast<unsigned>(std::min<std::size_t>(text.size() - done, 1 << 20)));
-    if (n <= 0) why = std::strerror(n == 0 || errno == 0 ? ENOSPC : errno);
-    else done += n;
-  }
+  if (!platform::write_all(fd, text.data(), text.size())) why = std::strerror(errno);
   errno = 0;
   if (!finish(fd) && why.empty()) why = std::strerror(errno ? errno : EIO);
   return why;
