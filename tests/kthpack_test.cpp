@@ -167,6 +167,8 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   write("file", "");
   fs::create_symlink("nowhere", dir / "dangling");
   fs::create_symlink("loop", dir / "loop");
+  fs::create_directories(dir / "via");
+  fs::create_symlink("../set", dir / "via/data");  // via/data/secret is set/secret
   for (const char* inner : {"inner/data/secret", "inner/tests"}) {
     fs::create_directories(dir / inner);
     for (const char* name : {".11.in", ".11.out"}) fs::copy_file(dir / "set" / name, dir / inner / name);
@@ -202,6 +204,7 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"kattis inner/data/secret inner",
        "the set's folder inner/data/secret lies inside inner" + added("/data/secret") + ", which this run writes into; give a "
        "SOURCE outside it, or another DEST"},
+      {"kattis --replace set via", "via" + added("/data/secret") + " lies inside the set's folder set", true},
       {"polygon --replace --crlf inner/tests inner",
        "the set's folder inner/tests lies inside inner" + added("/tests") + ", which this run replaces; give a SOURCE outside "
        "it, or another DEST"},

@@ -235,12 +235,17 @@ string with_slash(string shown) {
   return shown;
 }
 
-// The reason for a SOURCE inside a folder that the run writes or replaces, or "".
+// The reason for a SOURCE inside a folder that the run writes or replaces, or
+// such a folder inside SOURCE (a link under DEST that leads into it), or "".
 string refused_source(const vector<Target>& targets, const Options& o) {
-  for (const Target& t : targets)
-    if ((o.samples_given || t.rel != "data/sample/") && inside(tool::path(o.source_name), t.dir))
+  fs::path source = tool::path(o.source_name);
+  for (const Target& t : targets) {
+    if (!o.samples_given && t.rel == "data/sample/") continue;
+    if (inside(source, t.dir))
       return "the set's folder " + o.source_name + " lies inside " + t.shown + ", which this run " +
              (o.replace ? "replaces" : "writes into") + "; give a SOURCE outside it, or another DEST";
+    if (inside(t.dir, source)) return t.shown + " lies inside the set's folder " + o.source_name;
+  }
   return "";
 }
 
