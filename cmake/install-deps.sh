@@ -3,6 +3,7 @@
 #   cmake/install-deps.sh build      compiler and CMake (enough for the programs)
 #   cmake/install-deps.sh test       GoogleTest, strace for the fault tests, dpkg-dev and
 #                                    file for the dependency list of the Debian package
+#   cmake/install-deps.sh package    dpkg-dev and file, for the Debian package's dependency list
 #   cmake/install-deps.sh windows    MinGW-w64 cross compiler and Wine
 #   cmake/install-deps.sh fuzz       clang with its sanitizer and fuzzer runtimes
 #   cmake/install-deps.sh bench      Google Benchmark
@@ -15,6 +16,7 @@ for group in "$@"; do
   case "$group" in
     build) packages+=(cmake make g++) ;;
     test) packages+=(libgtest-dev strace dpkg-dev file) ;;
+    package) packages+=(dpkg-dev file) ;;
     windows) packages+=(g++-mingw-w64-x86-64 wine wine64) ;;
     fuzz) packages+=(clang libclang-rt-dev) ;;  # the runtime of Debian's default clang
     bench) packages+=(libbenchmark-dev) ;;

@@ -10,12 +10,25 @@ fail() { echo "deb_package: $*" >&2; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+# Without file and dpkg-shlibdeps (a PATH that lacks them) no package is made, and the
+# failure names them.
+mkdir "$tmp/bare"
+if PATH=$tmp/bare "$cpack" --config "$build/CPackConfig.cmake" -B "$tmp/bare" > "$tmp/bare.log" 2>&1; then
+  fail "cpack made a package without file and dpkg-shlibdeps"
+fi
+tr -s ' \n' '  ' < "$tmp/bare.log" | grep -q "needs file (package file) and dpkg-shlibdeps (package dpkg-dev)" ||
+  { cat "$tmp/bare.log"; fail "cpack's failure does not name file and dpkg-shlibdeps"; }
+[ -z "$(find "$tmp/bare" -name '*.deb')" ] || fail "cpack left a package without file and dpkg-shlibdeps"
+
 "$cpack" --config "$build/CPackConfig.cmake" -B "$tmp/pkg" > "$tmp/cpack.log" 2>&1 ||
   { cat "$tmp/cpack.log"; fail "cpack failed"; }
 deb=$tmp/pkg/kthgen_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$tmp/pkg")"
 
-files="bin/kthcheck bin/kthgen bin/kthpack bin/kthrun share/doc/kthgen/LICENSE share/doc/kthgen/examples/control.txt"
+docs=$(cd "$(dirname "$0")/.." && ls docs/*.md | sed 's|^|share/doc/kthgen/|')
+files=$(printf '%s\n' bin/kthcheck bin/kthgen bin/kthpack bin/kthrun share/doc/kthgen/CONTRIBUTING.md \
+  share/doc/kthgen/LICENSE share/doc/kthgen/README.md $docs share/doc/kthgen/examples/control.txt \
+  share/man/man1/kthcheck.1.gz share/man/man1/kthgen.1.gz share/man/man1/kthpack.1.gz share/man/man1/kthrun.1.gz | LC_ALL=C sort)
 expected=$(printf './usr/%s\n' $files)
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
 [ "$listed" = "$expected" ] || fail "the package holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
@@ -34,6 +47,7 @@ run_set() {  # BIN CONTROL NAME
 dpkg-deb -x "$deb" "$tmp/root"
 for p in kthgen kthcheck kthpack kthrun; do
   [ "$("$tmp/root/usr/bin/$p" --version)" = "$p $version" ] || fail "usr/bin/$p --version is wrong"
+  zcat "$tmp/root/usr/share/man/man1/$p.1.gz" | grep -q "^$p \\\\- " || fail "the man page of $p has no NAME line"
 done
 run_set "$tmp/root/usr/bin" "$tmp/root/usr/share/doc/kthgen/examples/control.txt" deb
 run_set "$build" "$tmp/root/usr/share/doc/kthgen/examples/control.txt" build

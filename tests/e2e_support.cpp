@@ -124,6 +124,8 @@ std::map<std::string, std::string> snapshot(const fs::path& top) {
 
 bool strace_works() { return std::system("strace -o /dev/null true > /dev/null 2>&1") == 0; }
 
+bool terminal_works() { return std::system("script -qec true /dev/null < /dev/null > /dev/null 2>&1") == 0; }
+
 Outcome Batch::traced(const std::string& control, const std::string& options,
                       std::vector<std::string>* trace) {
   write_bytes(root / "control", control);

@@ -52,6 +52,8 @@ std::string read_bytes(const std::filesystem::path& path);
 std::map<std::string, std::string> snapshot(const std::filesystem::path& top);
 // Whether strace can trace a program here (ptrace may be forbidden).
 bool strace_works();
+// Whether script(1) can make a pseudo-terminal here (a chroot may have none).
+bool terminal_works();
 std::string shell_quoted(const std::string& s);
 // The path of a program of the build under test: beside KTHGEN_E2E_EXE (with
 // its ending, such as .exe) when that is set, else beside the native kthgen.

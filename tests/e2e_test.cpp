@@ -360,13 +360,16 @@ TEST_F(Batch, FailingTestRemovesAFileItTruncated) {
   EXPECT_EQ(files(), names_of_tests(11, 11));
 }
 
-TEST_F(Batch, FullDiskFailsAndRemovesTheLink) {
-  if (foreign_runner()) GTEST_SKIP() << "no /dev/full for this runner";
-  for (const char* name : {".12.in", ".12.out"}) {
+// A full disk at the write of test 12's input file (the third write: one each
+// for .11.in and .11.out before it), then at its answer file's (the fourth).
+TEST_F(Batch, FullDiskFailsAndRemovesTheTest) {
+  if (foreign_runner()) GTEST_SKIP() << "strace traces the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here: ptrace is not permitted";
+  const std::pair<const char*, const char*> cases[] = {{"3", ".12.in"}, {"4", ".12.out"}};
+  for (auto [when, name] : cases) {
     SCOPED_TRACE(name);
     clear();
-    fs::create_symlink("/dev/full", dir / name);
-    Outcome r = run("12\n1 1\n3 3\n");
+    Outcome r = traced("12\n1 1\n3 3\n", std::string("-e inject=write:error=ENOSPC:when=") + when);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("kthgen: test 12: cannot write ") + name +
                          ": No space left on device\n");

@@ -2,6 +2,7 @@
 // not regular files, and make-sample's clean-up beside names that are no tests.
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -152,12 +153,14 @@ void make_socket(const fs::path& path) {
   close(s);
 }
 
-// A FIFO or a socket where kthgen would write a file: refused at once (a FIFO
-// opened as usual would block kthgen until something read it) and left in place.
+// A FIFO, a socket or a device (by link or by node) where kthgen would write
+// a file: refused at once (a FIFO opened as usual would block kthgen until
+// something read it, a device would swallow the test) and left in place.
 struct OddName {
   const char* name;
   const char* file;
-  char kind;  // 'p' FIFO, 'r' FIFO that a reader holds open, 's' socket
+  char kind;  // 'p' FIFO, 'r' FIFO that a reader holds open, 's' socket,
+              // 'l' link to /dev/null, 't' link to /dev/tty, 'n' node of /dev/null
   Names files;
 };
 
@@ -171,9 +174,16 @@ TEST_P(OddNames, AreRefusedAndLeftInPlace) {
   int reader = -1;
   if (c.kind == 's') {
     make_socket(path);
+  } else if (c.kind == 'l' || c.kind == 't') {
+    fs::create_symlink(c.kind == 'l' ? "/dev/null" : "/dev/tty", path);
+  } else if (c.kind == 'n') {
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+      GTEST_SKIP() << "mknod is not permitted here: " << std::strerror(errno);
   } else {
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
   }
+  struct stat before;
+  ASSERT_EQ(lstat(path.c_str(), &before), 0);
   if (c.kind == 'r') reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
   std::ofstream(root / "control") << "12\n1 1\n2 2\n";
   Outcome r = shell("timeout -s KILL 60 ", "kthgen", "< ../control");
@@ -181,9 +191,10 @@ TEST_P(OddNames, AreRefusedAndLeftInPlace) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, std::string("kthgen: test 12: ") + c.file + " exists and is not a regular file\n");
   EXPECT_EQ(files(), c.files);
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(c.kind == 's' ? S_ISSOCK(st.st_mode) : S_ISFIFO(st.st_mode), true);
+  struct stat after;
+  ASSERT_EQ(lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 const OddName odd_names[] = {
@@ -191,6 +202,10 @@ const OddName odd_names[] = {
     {"fifo_as_answers", ".12.out", 'p', {".11.in", ".11.out", ".12.out"}},
     {"fifo_with_a_reader", ".12.in", 'r', {".11.in", ".11.out", ".12.in"}},
     {"socket_as_input", ".12.in", 's', {".11.in", ".11.out", ".12.in"}},
+    {"device_by_link_as_input", ".12.in", 'l', {".11.in", ".11.out", ".12.in"}},
+    {"device_by_link_as_answers", ".12.out", 'l', {".11.in", ".11.out", ".12.out"}},
+    {"terminal_by_link_as_input", ".12.in", 't', {".11.in", ".11.out", ".12.in"}},
+    {"device_by_node_as_input", ".12.in", 'n', {".11.in", ".11.out", ".12.in"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, OddNames, testing::ValuesIn(odd_names),

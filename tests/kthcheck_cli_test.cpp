@@ -1,5 +1,6 @@
 // kthcheck as a program: the kthcheck of the build under test (kthcheck.exe
 // under Wine in the Windows suite).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -146,10 +147,8 @@ TEST_F(Kthcheck, UsageAndReadErrorsExitWithTwo) {
   } cases[] = {
       {"--report .11.in", "", "kthcheck: --report checks a folder, and .11.in is not one\n"},
       {"--report missing", "", "kthcheck: cannot read folder missing: No such file or directory\n"},
-      {"missing.in", "missing: cannot read missing.in: No such file or directory\n",
-       "kthcheck: cannot read missing.in: No such file or directory\n"},
-      {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n",
-       "kthcheck: cannot read missing.out: No such file or directory\n"},
+      {"missing.in", "missing: cannot read missing.in: No such file or directory\n", ""},
+      {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n", ""},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -178,6 +177,9 @@ TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
       {"--answers", "--answers takes one input file, found 0 names"},
       {"--answers .11.in .11.out", "--answers takes one input file, found 2 names"},
       {"--answers --report .11.in", "--answers and --report do not go together"},
+      {"--write-answers", "--write-answers takes input files, found none"},
+      {"--write-answers --report .11.in", "--write-answers and --report do not go together"},
+      {"--write-answers --answers .11.in", "--answers and --write-answers do not go together"},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -205,7 +207,7 @@ TEST_F(Kthcheck, AnswersOfAnInputFile) {
     const char* err;
   } cases[] = {
       {"bad.in", 1, "kthcheck: bad.in line 3: expected k in 1 .. 1, found 3\n"},
-      {"bom.in", 1, "kthcheck: bom.in starts with a UTF-8 byte-order mark\n"},
+      {"bom.in", 1, "kthcheck: bom.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark\n"},
       {"utf16.in", 1, "kthcheck: utf16.in is UTF-16 text\n"},
       {"missing.in", 2, "kthcheck: cannot read missing.in: No such file or directory\n"},
   };
@@ -215,6 +217,43 @@ TEST_F(Kthcheck, AnswersOfAnInputFile) {
     EXPECT_EQ(r.out, "") << c.file;
     EXPECT_EQ(r.err, c.err) << c.file;
   }
+}
+
+// --write-answers: each passing input's answers beside it, an old answer file
+// replaced only by a whole new one; a refused input gets no file, and a
+// failed write keeps the old one.
+TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
+  fs::create_directories(dir / "pk/data/sample");
+  write(".1.in", WIDE);
+  write(".1.out", "old\n");
+  write(".2.in", "2 1\n1 2 9557\n2 1\n1 1 2866");  // no line end after the last line
+  write(".3.in", std::string("\xef\xbb\xbf") + IN);
+  write(".3.out", "kept\n");
+  write("pk/data/sample/01.in", IN);
+  write("notes.txt", IN);
+  Outcome r = kthcheck("--write-answers .1.in .2.in .3.in pk/data/sample/01.in notes.txt missing.in");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "wrote .1.out (3 answers)\nwrote pk/data/sample/01.ans (1 answer)\n");
+  EXPECT_EQ(r.err,
+            "kthcheck: .2.in line 4: expected a line end, found end of file; save it with a line end after the last line\n"
+            "kthcheck: .3.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark\n"
+            "kthcheck: notes.txt: expected the name of an input file, NAME.in\n"
+            "kthcheck: cannot read missing.in: No such file or directory\n");
+  EXPECT_EQ(file(".1.out"), WIDE_OUT);
+  EXPECT_EQ(file("pk/data/sample/01.ans"), OUT);
+  EXPECT_EQ(read_bytes(dir / ".3.out"), "kept\n");
+  EXPECT_FALSE(fs::exists(dir / ".2.out"));
+  EXPECT_EQ(check().status, 1);  // .2 and .3 still fail, and nothing else
+  if (foreign_runner() || !strace_works()) return;
+  write(".1.out", "old\n");
+  r = execute("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=EIO " +
+              shell_quoted(program_path("kthcheck")) + " --write-answers .1.in");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("kthcheck: cannot write .1.out.kthcheck-", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find(": Input/output error; .1.out is as it was\n"), std::string::npos) << r.err;
+  EXPECT_EQ(read_bytes(dir / ".1.out"), "old\n");
+  std::vector<std::string> names = files();
+  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find("kthcheck-") != std::string::npos; }), 0);
 }
 
 // Kattis's and plain layouts as kthpack writes them, a sample beside them, and
@@ -367,8 +406,7 @@ TEST_F(Kthcheck, NonAsciiNamesArriveAndAreWrittenAsUtf8) {
   } cases[] = {
       {folder, 0, ".11: ok (n = 2, m = 1)\n", ""},
       {folder + "/.11.in " + folder + "/.11.out", 0, folder + "/.11: ok (n = 2, m = 1)\n", ""},
-      {folder + "/.12.in", 2, folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n",
-       "kthcheck: cannot read " + folder + "/.12.in: No such file or directory\n"},
+      {folder + "/.12.in", 2, folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n", ""},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -380,7 +418,7 @@ TEST_F(Kthcheck, NonAsciiNamesArriveAndAreWrittenAsUtf8) {
 
 // A terminal: on Windows a console, which takes the names as wide characters.
 TEST_F(Kthcheck, NonAsciiNamesReachATerminal) {
-  if (std::system("command -v script > /dev/null") != 0) GTEST_SKIP() << "no script(1) to make a terminal";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
   const std::string folder = CYRILLIC;
   fs::create_directory(dir / folder);
   write(folder + "/.11.in", IN);

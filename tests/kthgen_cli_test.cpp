@@ -78,11 +78,19 @@ TEST_F(KthgenArgs, HelpSaysWhatASetterNeeds) {
   EXPECT_EQ(r.out.rfind("usage: kthgen [--shape TESTS=SHAPE]... [FILE]\n", 0), 0u) << r.out;
   for (const char* part :
        {".N.in", ".N.out", "KTHGEN_SEED", "0 .. 214748", "1000100 - n", "0 to 4294967295", "Ctrl-D",
-        "Ctrl-Z, then Enter", "Exit status", "130", "0xC000013A", "set KTHGEN_SEED=2026",
+        "Ctrl-Z, then Enter", "Exit status", "0xC000013A", "set KTHGEN_SEED=2026",
         "$env:KTHGEN_SEED = \"2026\"", ".\\kthgen.exe control.txt", "kthgen: note: ",
         "\n  ascending ", "\n  descending ", "\n  top ", "\n  ascending+top ", "\n  descending+top ",
-        "\n  kthcheck --report ", "\n  kthpack kattis . ../pkg "})
+        "\n  kthcheck --report "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  // The Windows build's help shows Windows: Ctrl-C's status as cmd shows it, its paths.
+  const std::vector<const char*> own = foreign_runner()
+      ? std::vector<const char*>{"-1073741510", "\n  kthpack kattis . ..\\pkg "}
+      : std::vector<const char*>{"130 in a shell for Ctrl-C", "\n  Linux: ", "\n  kthpack kattis . ../pkg "};
+  for (const char* part : own) EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  if (foreign_runner()) {
+    EXPECT_EQ(r.out.find("SIGTERM"), std::string::npos);
+  }
   EXPECT_EQ(r.out.substr(r.out.rfind("\n\n") + 2, 11), "Next steps,") << "the help ends with them";
   std::size_t longest = 0;
   for (std::size_t from = 0, to; (to = r.out.find('\n', from)) != std::string::npos; from = to + 1)
@@ -123,8 +131,7 @@ TEST_F(KthgenArgs, FileHoldsTheControlStream) {
 // at the end; never with standard error on a file, nor while input is typed.
 TEST_F(KthgenArgs, ProgressLineOnlyOnATerminal) {
   if (foreign_runner()) GTEST_SKIP() << "a pseudo-terminal is no Windows console";
-  if (execute("script -qec true /dev/null < /dev/null").status != 0)
-    GTEST_SKIP() << "script (util-linux) is not installed";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
   const std::string kthgen = "env KTHGEN_SEED=5 " + shell_quoted(program_path("kthgen"));
   // Test 12 waits 1.5 s for its pair, so test 13 begins after the first second.
   const std::string piped = "(echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3) | " + kthgen;

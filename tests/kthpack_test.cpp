@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "e2e_support.h"
@@ -45,6 +47,13 @@ std::string body(const std::string& out) {
 std::string summary(const std::string& out) {
   std::size_t last = out.rfind('\n', out.size() - 2);
   return out.substr(last == std::string::npos ? 0 : last + 1);
+}
+
+// The parts of a path that kthpack adds to a name, as the program under test
+// writes them: with '\\' on Windows.
+std::string added(std::string part) {
+  if (foreign_runner()) std::replace(part.begin(), part.end(), '/', '\\');
+  return part;
 }
 
 class Kthpack : public Batch {
@@ -149,6 +158,12 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   write("file", "");
   fs::create_symlink("nowhere", dir / "dangling");
   fs::create_symlink("loop", dir / "loop");
+  fs::create_directories(dir / "via");
+  fs::create_symlink("../set", dir / "via/data");  // via/data/secret is set/secret
+  for (const char* inner : {"inner/data/secret", "inner/tests"}) {
+    fs::create_directories(dir / inner);
+    for (const char* name : {".11.in", ".11.out"}) fs::copy_file(dir / "set" / name, dir / inner / name);
+  }
   const std::string usage = "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
   struct Case {
     std::string args, err;
@@ -176,14 +191,22 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"plain set file", "file exists and is not a folder"},
       {"plain set dangling", "dangling is a symbolic link that leads nowhere", true},
       {"plain set loop", "loop is a symbolic link that leads nowhere", true},
+      {"plain set loop/pk", "cannot read loop/pk: Too many levels of symbolic links", true},
+      {"kattis inner/data/secret inner",
+       "the set's folder inner/data/secret lies inside inner" + added("/data/secret") + ", which this run writes into; give a "
+       "SOURCE outside it, or another DEST"},
+      {"kattis --replace set via", "via" + added("/data/secret") + " lies inside the set's folder set", true},
+      {"polygon --replace --crlf inner/tests inner",
+       "the set's folder inner/tests lies inside inner" + added("/tests") + ", which this run replaces; give a SOURCE outside "
+       "it, or another DEST"},
       {"plain set full", "full already holds test files (11.in); remove them, or give another DEST"},
-      {"kattis set pkg", "pkg/data/secret already holds test files (a.in and 1 more); --replace replaces them"},
+      {"kattis set pkg", "pkg" + added("/data/secret") + " already holds test files (a.in and 1 more); --replace replaces them"},
       {"polygon --replace set cut",
-       "cut/tests.kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
-       "new one, perhaps in part, and perhaps other files of cut/tests: keep what you need of it and remove it"},
+       "cut" + added("/tests") + ".kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
+       "new one, perhaps in part, and perhaps other files of cut" + added("/tests") + ": keep what you need of it and remove it"},
       {"kattis --replace set linked",
-       "linked/data/secret is a symbolic link, and --replace swaps folders, not links: make linked/data/secret a "
-       "folder of its own"},
+       "linked" + added("/data/secret") + " is a symbolic link, and --replace swaps folders, not links: make linked" +
+           added("/data/secret") + " a folder of its own"},
       {"plain set set", "set lies inside the set's folder set"},
       {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
       {"plain set ./set/../set/a/b",
@@ -253,6 +276,56 @@ TEST_F(Kthpack, HandMadeTestsAndSamples) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "kthpack: --samples 1-3: the set in . has no test 3\n");
   EXPECT_FALSE(fs::exists(root / "x"));
+}
+
+// A Kattis package numbers its samples and its secret tests each from 01: the
+// tests are numbered anew in the set's order, the samples first, and --samples
+// names the new numbers.
+TEST_F(Kthpack, AKattisPackageWithClashingNumbersIsNumberedAnew) {
+  for (const char* test : {"data/sample/01", "data/secret/01", "data/secret/02"}) {
+    fs::create_directories((dir / "kp" / test).parent_path());
+    write(std::string("kp/") + test + ".in", IN);
+    write(std::string("kp/") + test + ".ans", OUT);
+  }
+  struct Case {
+    std::string args, out;
+  } cases[] = {
+      {"kattis kp k1",
+       "data/sample/01 -> data/secret/1.in, data/secret/1.ans\n"
+       "data/secret/01 -> data/secret/2.in, data/secret/2.ans\n"
+       "data/secret/02 -> data/secret/3.in, data/secret/3.ans\n"},
+      {"kattis --samples 1 kp k2",
+       "data/sample/01 -> data/sample/1.in, data/sample/1.ans\n"
+       "data/secret/01 -> data/secret/2.in, data/secret/2.ans\n"
+       "data/secret/02 -> data/secret/3.in, data/secret/3.ans\n"},
+      {"plain kp k3", "data/sample/01 -> 1.in, 1.out\ndata/secret/01 -> 2.in, 2.out\ndata/secret/02 -> 3.in, 3.out\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = kthpack(c.args);
+    EXPECT_EQ(r.status, 0) << c.args << r.err;
+    EXPECT_EQ(body(r.out), c.out) << c.args;
+  }
+  EXPECT_EQ(read_bytes(dir / "k2/data/sample/1.in"), IN);
+  EXPECT_EQ(check("k1").status, 0);
+}
+
+// Runs at once into sibling DESTs below folders that none of them found: a
+// folder that another run made meanwhile is used as it is.
+TEST_F(Kthpack, SiblingDestsAtOnce) {
+  write_set();
+  const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
+  std::string k = std::string(runner ? runner : "") + " " + shell_quoted(program_path("kthpack"));
+  for (int round = 0; round < 3; round++) {
+    SCOPED_TRACE(round);
+    fs::remove_all(dir / "fresh");
+    execute("for i in 1 2 3 4 5 6 7 8 9 10; do (" + k +
+            " kattis set fresh/a/b/p$i > /dev/null 2> err$i; echo $? > status$i) & done; wait");
+    for (int i = 1; i <= 10; i++) {
+      std::string n = std::to_string(i);
+      EXPECT_EQ(read_bytes(dir / ("status" + n)), "0\n") << read_bytes(dir / ("err" + n));
+      EXPECT_TRUE(fs::exists(dir / ("fresh/a/b/p" + n + "/data/secret/13.ans")));
+    }
+  }
 }
 
 // A DEST that cannot be listed: kthpack cannot tell what it holds, and says so.
@@ -389,22 +462,24 @@ class KthpackInterrupted : public Kthpack {
 TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
   ASSERT_EQ(run("310\n0 0\n").status, 0);  // 600 files to write: time for a signal
   fs::create_directory(root / "empty");
+  std::string long_dest = "../" + std::string(200, 'l') + "/" + std::string(200, 'm');  // a line of 440 bytes
   struct Case {
     int signal;
-    const char* dest;
+    std::string dest;
     const char* jobs;  // threads copying
-    const char* message;
+    std::string message;
   } cases[] = {
       {SIGINT, "../a/pack", "4", "kthpack: interrupted; ../a/pack was removed"},
       {SIGINT, "../a/pack", "1", "kthpack: interrupted; ../a/pack was removed"},
       {SIGINT, "../empty", "4", "kthpack: interrupted; what it wrote into ../empty was removed"},
       {SIGTERM, "../pack", "4", "kthpack: interrupted; ../pack was removed"},
       {SIGHUP, "../pack", "2", "kthpack: interrupted; ../pack was removed"},
+      {SIGINT, long_dest, "4", "kthpack: interrupted; " + long_dest + " was removed"},
   };
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dest + std::string(" ") + sigabbrev_np(c.signal) + " --jobs " + c.jobs);
-    if (foreign_runner() && c.signal != SIGINT) continue;  // Wine passes on only Ctrl-C
+    if (foreign_runner() && (c.signal != SIGINT || c.dest == long_dest)) continue;  // Wine passes on only Ctrl-C
     int status = 0;
     for (int attempt = 0; attempt < 5; attempt++) {
       start(c.dest, c.jobs);
@@ -508,7 +583,7 @@ TEST_F(KthpackPackage, WritesBesideThePackagesOwnFiles) {
   now = snapshot(dir / "pkg");
   r = kthpack("polygon set pkg");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthpack: pkg/tests already holds test files (01 and 5 more); --replace replaces them\n");
+  EXPECT_EQ(r.err, "kthpack: pkg" + added("/tests") + " already holds test files (01 and 5 more); --replace replaces them\n");
   EXPECT_EQ(snapshot(dir / "pkg"), now);
 }
 
@@ -527,6 +602,18 @@ TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
     ASSERT_NE(from, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(from, removed.size()), removed);
     EXPECT_EQ(snapshot(dir / "pkg"), expected);
+  }
+  // Without --samples the old samples stay, and a note names them.
+  for (const char* samples : {"11", "11-12"}) {
+    fs::remove_all(dir / "pkg/data");
+    pack_old(std::string("kattis --samples ") + samples);
+    std::string old = read_bytes(dir / "pkg/data/sample/11.ans");
+    Outcome r = kthpack("kattis --replace set pkg");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "kthpack: note: pkg" + added("/data/sample") + " keeps its old " +
+                         (samples[2] ? "tests 11, 12" : "test 11") + " beside the new set; --samples LIST replaces " +
+                         (samples[2] ? "them" : "it") + "\n");
+    EXPECT_EQ(read_bytes(dir / "pkg/data/sample/11.ans"), old);
   }
 }
 
@@ -665,46 +752,69 @@ TEST_F(KthpackPackage, AFullFileSystemLeavesTheOldSetWhole) {
 
 // The edges of a run, native only (strace, flock, unshare, ulimit): another run
 // holding DEST or SOURCE, an alias of SOURCE, an interrupt while the set is
-// read, a file changed between its check and its copy, a file-size limit, and
-// a list of files that cannot be written (the set then stays, complete).
+// read, a read error in the check and in the copy, a file changed between its
+// check and its copy, a file-size limit, and a list of files that cannot be
+// written (the set then stays, complete). A row whose tool the machine refuses
+// (a container without user namespaces or ptrace) is passed over, and the test
+// then skips, naming it.
 TEST_F(Kthpack, TheEdgesOfARun) {
   if (foreign_runner()) GTEST_SKIP() << "flock, strace and unshare run the native build";
-  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
   write_set();
   fs::create_directory(dir / "held");
   fs::create_directory(dir / "alias");
   fs::create_directory(dir / "big");  // a test larger than the 1 KiB of ulimit -f 1
   ASSERT_EQ(execute("cd big && printf '14\\n200 200\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  std::map<std::string, std::string> refused;  // the tools that cannot run here, and why
+  if (!strace_works()) refused["strace"] = "strace cannot trace here (ptrace)";
+  if (execute("flock . true").status != 0) refused["flock"] = "the flock command cannot run here";
+  if (execute("unshare -rm true").status != 0) refused["unshare"] = "unshare -rm is not permitted here";
   std::string k = "env ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(program_path("kthpack"));
   std::string twelve = " -P set/.12.in";  // relative, as kthpack opens it
   std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null";
   struct Case {
-    std::string command, err;
+    std::string needs, command, err;
     int status;
     bool written;  // the set is in pk, else pk is not there
   } cases[] = {
-      {"flock held " + k + " kattis set held", "another kthgen or kthpack is writing into held", 2, false},
-      {"flock set " + k + " kattis set pk", "another kthgen or kthpack is writing into set", 2, false},
-      {"unshare -rm sh -c 'mount --bind set alias && " + k + " plain set alias/pk'",
+      {"flock", "flock held " + k + " kattis set held", "another kthgen or kthpack is writing into held", 2, false},
+      {"flock", "flock set " + k + " kattis set pk", "another kthgen or kthpack is writing into set", 2, false},
+      {"unshare", "unshare -rm sh -c 'mount --bind set alias && " + k + " plain set alias/pk'",
        "alias/pk lies inside the set's folder set", 2, false},
       // during the check, on whichever of the three threads opens .12.in (strace -f)
-      {strace + " -f" + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k + " --jobs 3 kattis set pk",
+      {"strace", strace + " -f" + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k + " --jobs 3 kattis set pk",
        "interrupted; nothing was written", -1, false},  // killed by the signal
+      {"strace", strace + twelve + " -e inject=read:error=EIO:when=1 " + k + " --jobs 1 kattis set pk",
+       "cannot read set/.12.in: Input/output error", 2, false},  // in the check
+      {"strace", strace + twelve + " -e inject=read:error=EIO:when=3 " + k + " --jobs 1 kattis set pk",
+       "cannot read set/.12.in: Input/output error", 2, false},  // in the copy
       // one thread: the open delayed is the second, the copy's
-      {"(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k + " --jobs 1 kattis set pk &" +
+      {"strace", "(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k + " --jobs 1 kattis set pk &" +
            " while [ ! -e pk/data/secret/11.ans ]; do sleep 0.01; done;" +
            " printf 9 | dd of=set/.12.in bs=1 conv=notrunc 2>/dev/null; wait $!)",
        "set/.12.in changed after it was checked; what this run wrote was removed", 1, false},
       // every file fails, on as many threads: the first in set order is the one named
-      {"(ulimit -f 1; " + k + " --jobs 4 kattis big pk)", "cannot write pk/data/secret/11.in: File too large", 2,
+      {"", "(ulimit -f 1; " + k + " --jobs 4 kattis big pk)", "cannot write pk/data/secret/11.in: File too large", 2,
        false},
-      {"(" + k + " kattis set pk > /dev/full)",
+      {"", "(" + k + " kattis set pk > /dev/full)",
        "cannot write the list of files: No space left on device; the set is complete in pk", 2, true},
-      {"(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",
+      {"strace", "(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",
        "cannot write the list of files: Broken pipe; the set is complete in pk", -1, true},  // true's status
+      // Another run locks the DEST that this one has just made, before this one
+      // locks it (its flock held back): the DEST stays, for the run that holds it.
+      {"strace flock", "(" + strace + " -e inject=flock:delay_enter=500000:when=2 " + k + " kattis set pk & p=$!;" +
+           " while [ ! -d pk ]; do sleep 0.01; done; flock pk sleep 1 & wait $p)",
+       "another kthgen or kthpack is writing into pk", 2, false},
   };
+  std::set<std::string> passed_over;  // why rows were passed over
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
+    std::string why;
+    for (const auto& [tool, reason] : refused)
+      if (c.needs.find(tool) != std::string::npos) why = reason;
+    if (!why.empty()) {
+      passed_over.insert(why);
+      continue;
+    }
     std::string twelve_bytes = read_bytes(dir / "set/.12.in");
     Outcome r = execute(c.command);
     if (c.status >= 0) {
@@ -714,21 +824,18 @@ TEST_F(Kthpack, TheEdgesOfARun) {
     ASSERT_NE(line, std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(line), "kthpack: " + c.err + "\n");
     EXPECT_EQ(fs::exists(dir / "pk/data/secret/13.ans"), c.written);
-    if (!c.written) {
+    if (c.needs == "strace flock") {
+      EXPECT_TRUE(fs::is_directory(dir / "pk"));
+    } else if (!c.written) {
       EXPECT_FALSE(fs::exists(dir / "pk"));
     }
     EXPECT_TRUE(fs::is_empty(dir / "held"));
     fs::remove_all(dir / "pk");
     write("set/.12.in", twelve_bytes);
   }
-
-  // Another run locks the DEST that this one has just made, before this one
-  // locks it (its flock held back): the DEST stays, for the run that holds it.
-  Outcome r = execute("(" + strace + " -e inject=flock:delay_enter=500000:when=2 " + k + " kattis set pk & p=$!;" +
-                      " while [ ! -d pk ]; do sleep 0.01; done; flock pk sleep 1 & wait $p)");
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err.substr(r.err.rfind("kthpack: ")), "kthpack: another kthgen or kthpack is writing into pk\n");
-  EXPECT_TRUE(fs::is_directory(dir / "pk"));
+  std::string reasons;
+  for (const std::string& why : passed_over) reasons += (reasons.empty() ? "" : "; ") + why;
+  if (!reasons.empty()) GTEST_SKIP() << "rows passed over: " << reasons;
 }
 
 }  // namespace

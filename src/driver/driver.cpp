@@ -97,8 +97,9 @@ enum class Opened { ok, failed, not_regular, no_memory };
 
 // Opens name for writing into fd. A new file is created exclusively and
 // registered just before, so that the clean-up knows it whatever happens after;
-// an existing one is opened without creating it (a FIFO cannot block the open:
-// it is refused, as is a socket), truncated, and only then registered.
+// an existing one is opened without creating it (a FIFO cannot block the open),
+// refused unless it is a regular file, links followed (a device, a FIFO, a
+// socket), truncated, and only then registered.
 Opened open_file(const char* name, int& fd) {
   if (!interrupt::add_path(name)) return Opened::no_memory;
 #ifdef _WIN32
@@ -113,13 +114,21 @@ Opened open_file(const char* name, int& fd) {
 #ifdef _WIN32
   fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
 #else
-  fd = open(name, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  fd = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  error = errno;
   struct stat st;
-  bool odd = fd >= 0 ? fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))
-                     : errno == ENXIO && stat(name, &st) == 0 && !S_ISREG(st.st_mode);
+  bool odd = fd >= 0 ? fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)
+                     : stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
   if (odd) {
     if (fd >= 0) close(fd);
     return Opened::not_regular;
+  }
+  errno = error;
+  if (fd >= 0 && ftruncate(fd, 0) != 0) {  // only a regular file is truncated
+    error = errno;
+    close(fd);
+    errno = error;
+    return Opened::failed;
   }
   if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 #endif

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include "../interrupt/reserve.h"
 #include "driver.h"
 #include "tables.h"
 #include "version.h"
@@ -55,12 +57,19 @@ const char* const HELP =
     "Notes (\"kthgen: note: ...\") go to standard error, and so does a progress line\n"
     "when it is a terminal (not while the counts are typed there). Exit status: 0\n"
     "when every file is written; 1 on an error, with a message naming the test\n"
-    "(the files of that test are removed) or the argument. An interrupted run ends\n"
-    "as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129 for\n"
-    "SIGHUP, 131 for SIGQUIT, 152 for SIGXCPU; on Windows 0xC000013A.\n"
+    "(the files of that test are removed) or the argument. An interrupted run\n"
+#ifdef _WIN32
+    "(Ctrl-C, Ctrl-Break, a closed window) ends with status 0xC000013A, which cmd\n"
+    "shows as -1073741510.\n"
+    "\n"
+    "Examples:\n"
+#else
+    "ends as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129\n"
+    "for SIGHUP, 131 for SIGQUIT, 152 for SIGXCPU; on Windows 0xC000013A.\n"
     "\n"
     "Examples:\n"
     "  Linux:       KTHGEN_SEED=2026 kthgen --shape 20=descending control.txt\n"
+#endif
     "  cmd:         set KTHGEN_SEED=2026\n"
     "               kthgen.exe control.txt\n"
     "  PowerShell:  $env:KTHGEN_SEED = \"2026\"\n"
@@ -68,7 +77,11 @@ const char* const HELP =
     "\n"
     "Next steps, in the folder of the tests:\n"
     "  kthcheck --report        check every test and list the cases that they cover\n"
+#ifdef _WIN32
+    "  kthpack kattis . ..\\pkg  pack the tests for a judge (kattis, polygon, plain)\n";
+#else
     "  kthpack kattis . ../pkg  pack the tests for a judge (kattis, polygon, plain)\n";
+#endif
 
 bool is_help(const std::string& word) {
 #ifdef _WIN32
@@ -214,12 +227,9 @@ int start(const std::vector<std::string>& words) {
   return run_batch(shaped, terminal(stderr) && !terminal(stdin));
 }
 
-}  // namespace
-
 #ifdef _WIN32
-// wmain (linked with -municode): a control file's name outside the ANSI code page arrives intact.
-int wmain(int argc, wchar_t** argv) {
-  wide_words = argv;
+// The arguments after the program's name, as UTF-8.
+std::vector<std::string> words_of(int argc, wchar_t** argv) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; i++) {
     int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
@@ -227,8 +237,31 @@ int wmain(int argc, wchar_t** argv) {
     WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, word.data(), size, nullptr, nullptr);
     words.push_back(word);
   }
-  return start(words);
+  return words;
 }
 #else
-int main(int argc, char** argv) { return start(std::vector<std::string>(argv + 1, argv + argc)); }
+std::vector<std::string> words_of(int argc, char** argv) { return {argv + 1, argv + argc}; }
 #endif
+
+// Out of memory before the batch has begun: no file is written yet.
+int out_of_memory() {
+  std::fputs("kthgen: out of memory before test 11\n", stderr);
+  return 1;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+// wmain (linked with -municode): a control file's name outside the ANSI code page arrives intact.
+int wmain(int argc, wchar_t** argv) {
+  wide_words = argv;
+#else
+int main(int argc, char** argv) {
+#endif
+  if (!reserve::set_aside()) return out_of_memory();
+  try {  // the arguments' copies too
+    return start(words_of(argc, argv));
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}

@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -31,7 +29,8 @@ using Name = std::string;
 std::vector<Name> paths;
 std::vector<char> folders;
 volatile std::sig_atomic_t path_count;
-char message[256];
+std::string message;  // the line with its end, replaced only inside block()
+const char* volatile message_text = "";
 volatile std::sig_atomic_t message_length;
 void (*close_hook)();
 void (*volatile stop_hook)();
@@ -113,7 +112,7 @@ BOOL WINAPI on_console_event(DWORD event) {
   if (close_hook) close_hook();
   remove_all();
   DWORD written;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message, message_length, &written, nullptr);
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), message_text, message_length, &written, nullptr);
   // Not ExitProcess: its clean-up may wait for a stream lock that the main thread holds.
   TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   return TRUE;
@@ -145,7 +144,7 @@ void on_signal(int signal) {
   if (stop_hook) stop_hook();
   stop_workers();
   remove_all();
-  if (write(STDERR_FILENO, message, message_length) < 0) {
+  if (write(STDERR_FILENO, message_text, message_length) < 0) {
   }
   raise(signal);
 }
@@ -294,13 +293,14 @@ void remove_paths() {
   unblock();
 }
 
+// Any length: the new line is made before the block, where running out of
+// memory throws, and swapped in inside it.
 void set_message(const char* text) {
+  std::string line = std::string(text) + LINE_END;
   block();
-  message_length = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::snprintf(message, sizeof message, "%s%s", text, LINE_END);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  message_length = static_cast<std::sig_atomic_t>(std::strlen(message));
+  message.swap(line);
+  message_text = message.c_str();
+  message_length = static_cast<std::sig_atomic_t>(message.size());
   unblock();
 }
 

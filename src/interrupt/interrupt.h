@@ -30,7 +30,8 @@
 //                          program's one thread; no worker may be running)
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
-//   set_message(text)      the line to write (without line end), copied
+//   set_message(text)      the line to write (without line end), copied, of
+//                          any length; out of memory throws std::bad_alloc
 //   enter_worker()         first thing on a worker thread: its block()
 //                          sections may run beside the main flow's, and
 //                          the handler waits for them to end before the

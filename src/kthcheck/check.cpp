@@ -39,7 +39,9 @@ class Lines {
     std::size_t cr = line.find('\r');
     if (cr != string::npos && (nl == string::npos || cr + 1 < line.size()))
       return fault = here("expected LF or CR LF, found a CR without LF"), false;
-    if (nl == string::npos) return fault = here("expected a line end, found end of file"), false;
+    if (nl == string::npos)
+      return fault = here("expected a line end, found end of file; save it with a line end after the last line"),
+             false;
     pos_ = nl + 1;
     bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
@@ -156,7 +158,8 @@ long long digits(long long x) { return x < 10 ? 1 : 1 + digits(x / 10); }
 // A file in another encoding, told by its first bytes: a byte-order mark, or
 // UTF-16 text without one (a zero byte beside an ASCII character); else "".
 string encoding_fault(const string& bytes, const string& name) {
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) return name + " starts with a UTF-8 byte-order mark";
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    return name + " starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark";
   if (bytes.size() < 2) return "";
   unsigned char a = bytes[0], b = bytes[1];
   auto ascii = [](unsigned char c) { return c >= '\t' && c < 127; };

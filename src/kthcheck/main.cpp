@@ -6,6 +6,7 @@
 
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
+#include "answers.h"
 #include "report.h"
 #include "testset.h"
 
@@ -21,6 +22,10 @@ const char* const USAGE =
     "                                    input files that repeat an earlier one\n"
     "       kthcheck --answers FILE.in   check an input file, then write its answers on\n"
     "                                    standard output (kthcheck --answers .1.in > .1.out)\n"
+    "       kthcheck --write-answers FILE.in...\n"
+    "                                    check each input file and write its answers beside\n"
+    "                                    it: .1.out, or NN.ans inside data/sample or\n"
+    "                                    data/secret; a refused input gets no file\n"
     "       kthcheck --help | --version\n"
     "--jobs N checks on up to N threads (default: one per core, as memory allows);\n"
     "the output is the same for any N.\n"
@@ -41,7 +46,7 @@ void error(const std::string& what) {
 
 int usage_error(const std::string& what) {
   error(what);
-  tool::print(stderr, USAGE);
+  tool::print(stderr, tool::native(USAGE));
   return status;
 }
 
@@ -79,8 +84,8 @@ int tool::run(const std::vector<std::string>& args) {
 #ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit the answers' write fails, and is reported
 #endif
-  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
-  bool report = false, answers = false;
+  if (int status = tool::standard_option(args, tool::native(USAGE)); status >= 0) return status;
+  bool report = false, answers = false, write = false;
   int jobs = 0;
   std::vector<std::string> words;
   for (std::size_t i = 0; i < args.size(); i++) {
@@ -90,14 +95,19 @@ int tool::run(const std::vector<std::string>& args) {
     else if (arg == "--jobs" && i + 1 == args.size()) return usage_error("--jobs needs a number of threads");
     else if (arg == "--jobs") {
       if (std::string why = parallel::parse_jobs(args[++i], jobs); !why.empty()) return usage_error(why);
-    } else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
+    } else if (arg == "--write-answers") write = true;
+    else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
     else words.push_back(arg);
   }
   std::size_t count = words.size();
   if (answers && report) return usage_error("--answers and --report do not go together");
+  if (answers && write) return usage_error("--answers and --write-answers do not go together");
   if (answers && count != 1)
     return usage_error("--answers takes one input file, found " + std::to_string(count) + " names");
   if (answers) return write_answers(words[0]);
+  if (write && report) return usage_error("--write-answers and --report do not go together");
+  if (write && count == 0) return usage_error("--write-answers takes input files, found none");
+  if (write) return write_answer_files(words);
   if (count > 2)
     return usage_error("expected a folder, or FILE.in and FILE.out, found " + std::to_string(count) +
                        " names");
@@ -135,7 +145,7 @@ int tool::run(const std::vector<std::string>& args) {
     const Entry& e = entries[i];
     Judged& j = judged[i];
     tool::print(stdout, e.label + ": " + j.verdict + "\n");
-    if (j.result == Result::unreadable) error(j.verdict);
+    if (j.result == Result::unreadable) status = 2;  // the verdict line says it, once
     if (j.result == Result::failed && status == 0) status = 1;
     if (j.result == Result::passed && report) coverage.fold(e.label, j.facts, e.in);
     j = Judged();

@@ -20,6 +20,7 @@
 #endif
 
 #include "../interrupt/interrupt.h"
+#include "../platform/file.h"
 #include "../tool/tool.h"
 
 namespace fs = std::filesystem;
@@ -35,44 +36,15 @@ string reason(int error) { return error ? std::strerror(error) : "unknown error"
 
 #ifdef _WIN32
 string last_error() { return std::system_category().message(static_cast<int>(GetLastError())); }
-
-// msvcrt.dll ignores the x of "wx": _O_EXCL it honours.
-int create(const fs::path& path) {
-  int fd = -1;
-  errno = _wsopen_s(&fd, path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _SH_DENYNO,
-                    _S_IREAD | _S_IWRITE);
-  return fd;
-}
-int put(int fd, const char* data, unsigned n) { return _write(fd, data, n); }
-int finish(int fd) { return _close(fd); }
-int sync(int fd) { return _commit(fd); }
-#else
-int create(const fs::path& path) {
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-}
-int put(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
-int finish(int fd) { return close(fd); }
-int sync(int fd) { return fsync(fd); }
 #endif
-
-// Writes all n bytes, or false with errno set.
-bool put_all(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    int done = put(fd, data, static_cast<unsigned>(n));
-    if (done <= 0) {
-      if (done == 0) errno = ENOSPC;
-      return false;
-    }
-    data += done, n -= done;
-  }
-  return true;
-}
 
 // The body of copy(), with `to` open as fd; false with the reason set.
 bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& why) {
   std::vector<char> buffers(3 << 16);  // one copy's own: copies run on several threads
   char *from = buffers.data(), *to = from + (1 << 16);
-  for (std::size_t got; (got = std::fread(from, 1, 1 << 16, in)) > 0;) {
+  int read_error = 0;  // the reason of a failed read, kept past the writes
+  for (std::size_t got; (errno = 0, got = std::fread(from, 1, 1 << 16, in)) > 0 || std::ferror(in);) {
+    if (std::ferror(in)) read_error = errno ? errno : EIO;
     seen.add(from, got);
     std::size_t n = 0;
     for (std::size_t i = 0; i < got; i++)  // a checked file has a CR only before an LF
@@ -82,11 +54,10 @@ bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& 
       } else if (from[i] != '\r') {
         to[n++] = from[i];
       }
-    errno = 0;
-    if (!put_all(fd, to, n)) return why = reason(errno), false;
+    if (!platform::write_all(fd, to, n)) return why = reason(errno), false;
     result.written += n;
+    if (read_error) return result.read = true, why = reason(read_error), false;
   }
-  if (std::ferror(in)) return result.read = true, why = reason(errno), false;
   return true;
 }
 
@@ -138,21 +109,21 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
   if (!in) return result.read = true, reason(errno);
   interrupt::block();
   errno = 0;
-  int fd = create(to);
+  int fd = platform::create_new(to);
   int error = errno;
   string why;
   if (fd < 0) {
     why = reason(error);
   } else if (!interrupt::add_path(tool::name(to).c_str())) {
-    finish(fd);
+    platform::close(fd);
     fs::remove(to, ec);
     why = reason(ENOMEM);
   } else {
     Digest seen;
     bool ok = pour(in, fd, crlf, seen, result, why);
     errno = 0;
-    if (ok && durable && sync(fd) != 0) ok = false, why = reason(errno);
-    if (finish(fd) != 0 && ok) ok = false, why = reason(errno);
+    if (ok && durable && platform::sync(fd) != 0) ok = false, why = reason(errno);
+    if (platform::close(fd) != 0 && ok) ok = false, why = reason(errno);
     if (ok && seen.value() != expected) result.changed = true;
   }
   interrupt::unblock();

@@ -156,7 +156,7 @@ string pick_samples(const string& list, const vector<Entry>& entries, const stri
     unsigned long long a = std::stoull(lo), b = std::stoull(hi);
     if (a > b || a == 0) return bad;
     for (unsigned long long want = a;; want++) {  // each of a .. b must be a test of the set
-      auto at = std::lower_bound(numbers.begin(), numbers.end(), want);
+      auto at = std::find(numbers.begin(), numbers.end(), want);
       if (at == numbers.end() || *at != want)
         return "--samples " + list + ": the set in " + source_name + " has no test " + std::to_string(want);
       sample[at - numbers.begin()] = 1;
@@ -165,6 +165,21 @@ string pick_samples(const string& list, const vector<Entry>& entries, const stri
     start = comma + 1;
   } while (start <= list.size());
   return "";
+}
+
+// Where two tests of the set have one number (a Kattis package's data/sample/01
+// beside data/secret/01), every test is numbered anew from 1 in the set's
+// order, the samples first. True when it renumbered.
+bool renumber(vector<Entry>& entries) {
+  vector<string> numbers;
+  for (const Entry& e : entries)
+    if (!e.number.empty()) numbers.push_back(e.number);
+  std::sort(numbers.begin(), numbers.end());
+  if (std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()) return false;
+  std::size_t n = 0;
+  for (Entry& e : entries)
+    if (!e.number.empty()) e.number = std::to_string(++n);
+  return true;
 }
 
 // Whether two names of a path are the same; Windows ignores letter case.
@@ -210,7 +225,9 @@ string outside(const string& dest_name, const string& source_name) {
 string refused_dest(const fs::path& dest, const Options& o) {
   std::error_code ec;
   const string& name = o.dest_name;
-  fs::file_status link = fs::symlink_status(dest, ec), status = fs::status(dest, ec);
+  fs::file_status link = fs::symlink_status(dest, ec);
+  if (ec && link.type() != fs::file_type::not_found) return "cannot read " + name + ": " + ec.message();
+  fs::file_status status = fs::status(dest, ec);
   if (fs::is_symlink(link) && !fs::exists(status)) return name + " is a symbolic link that leads nowhere";
   if (fs::exists(status) && !fs::is_directory(status)) return name + " exists and is not a folder";
   if (!inside(dest, tool::path(o.source_name))) return "";
@@ -219,9 +236,24 @@ string refused_dest(const fs::path& dest, const Options& o) {
   return there.empty() ? why : why + "; give a DEST outside it, such as " + there;
 }
 
+// The name with a separator after it, '\\' on Windows, unless it ends with one.
 string with_slash(string shown) {
-  if (shown.back() != '/' && shown.back() != '\\') shown += '/';
+  if (shown.back() != '/' && shown.back() != '\\') shown += tool::native("/");
   return shown;
+}
+
+// The reason for a SOURCE inside a folder that the run writes or replaces, or
+// such a folder inside SOURCE (a link under DEST that leads into it), or "".
+string refused_source(const vector<Target>& targets, const Options& o) {
+  fs::path source = tool::path(o.source_name);
+  for (const Target& t : targets) {
+    if (!o.samples_given && t.rel == "data/sample/") continue;
+    if (inside(source, t.dir))
+      return "the set's folder " + o.source_name + " lies inside " + t.shown + ", which this run " +
+             (o.replace ? "replaces" : "writes into") + "; give a SOURCE outside it, or another DEST";
+    if (inside(t.dir, source)) return t.shown + " lies inside the set's folder " + o.source_name;
+  }
+  return "";
 }
 
 // Creates a folder, registered for removal; "" or "cannot write SHOWN: REASON".
@@ -233,13 +265,16 @@ string make_one(const fs::path& path, const string& shown) {
   return why.empty() ? "" : "cannot write " + shown + ": " + why;
 }
 
-// DEST and the folders above it that are missing, from the top down.
+// DEST and the folders above it that are missing, from the top down. A folder
+// above DEST that another run has made meanwhile is used as it is.
 string make_dest(const fs::path& dest) {
   fs::path prefix;
+  std::error_code ec;
   for (const fs::path& part : dest) {
     prefix /= part;
     if (!prefix.has_filename()) continue;
-    if (string why = make_one(prefix, tool::name(prefix)); !why.empty()) return why;
+    string why = make_one(prefix, tool::name(prefix));
+    if (!why.empty() && (prefix == dest || !fs::is_directory(prefix, ec))) return why;
   }
   return "";
 }
@@ -248,7 +283,8 @@ string make_dest(const fs::path& dest) {
 string make_under(const fs::path& dest, const string& dest_name, const string& rel) {
   for (std::size_t slash = rel.find('/'); slash != string::npos; slash = rel.find('/', slash + 1)) {
     string sub = rel.substr(0, slash);
-    if (string why = make_one(dest / tool::path(sub), with_slash(dest_name) + sub); !why.empty()) return why;
+    if (string why = make_one(dest / tool::path(sub), with_slash(dest_name) + tool::native(sub)); !why.empty())
+      return why;
   }
   return "";
 }
@@ -318,7 +354,7 @@ string swap_in(Target& t) {
   string why;
   for (; t.moved < t.others.size(); t.moved++)
     if (!(why = disk::move(t.dir / tool::path(t.others[t.moved]), t.side / tool::path(t.others[t.moved]))).empty())
-      return "cannot move " + t.shown + "/" + t.others[t.moved] + " into the new set's folder: " + why;
+      return "cannot move " + with_slash(t.shown) + t.others[t.moved] + " into the new set's folder: " + why;
   if (!t.existed) {
     if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
     return t.swap = Target::renamed, "";
@@ -358,10 +394,23 @@ string remove_old(const Target& t, vector<string>& lines) {
   std::error_code ec;
   for (const string& n : t.old_tests) {
     if (fs::remove(old / tool::path(n), ec)) lines.push_back("removed the old " + t.rel + n);
-    else if (ec) return "cannot remove the old " + t.shown + "/" + n + " from " + shown + ": " + ec.message();
+    else if (ec) return "cannot remove the old " + with_slash(t.shown) + n + " from " + shown + ": " + ec.message();
   }
   if (!fs::remove(old, ec)) return "cannot remove " + shown + ": " + (ec ? ec.message() : "it is gone");
   return "";
+}
+
+// The tests in a data/sample that this run leaves as it is ("01, 02"), or "".
+string kept_samples(Target t) {
+  scan(t, Kind::kattis, false);  // only its list of test files is wanted here
+  string stems;
+  for (std::size_t i = 0; i < t.old_tests.size(); i++) {
+    const string& n = t.old_tests[i];
+    string stem = n.substr(0, n.rfind('.'));
+    if (i == 0 || stem != t.old_tests[i - 1].substr(0, t.old_tests[i - 1].rfind('.')))
+      stems += (stems.empty() ? "" : ", ") + stem;
+  }
+  return stems;
 }
 
 // The files and success lines of a checked set; the verdicts of the tests
@@ -371,6 +420,12 @@ struct Plan {
   vector<string> lines;
   std::size_t tests = 0;
 };
+
+// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as the copy names it.
+string in_folder(const string& verdict, const string& from) {
+  const string head = "cannot read ";
+  return verdict.rfind(head, 0) == 0 ? head + from + verdict.substr(head.size()) : verdict;
+}
 
 int check_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
               const vector<Target>& targets, Plan& plan) {
@@ -400,15 +455,15 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
     if (j.result != Result::passed) {
       tool::print(stdout, e.label + ": " + j.verdict + "\n");
-      if (j.result == Result::unreadable) tool::complain(j.verdict), status = 2;
+      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from)), status = 2;
       if (status == 0) status = 1;
       return true;
     }
     std::size_t n = ++plan.tests;
     string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
                                         : string(width - e.number.size(), '0') + e.number;
-    plan.files.push_back({e.in, from + e.in_name, t, nn + in_end, j.in, false});
-    plan.files.push_back({e.out, from + e.out_name, t, nn + out_end, j.out, true});
+    plan.files.push_back({e.in, from + tool::native(e.in_name), t, nn + in_end, j.in, false});
+    plan.files.push_back({e.out, from + tool::native(e.out_name), t, nn + out_end, j.out, true});
     const string& rel = targets[t].rel;
     plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
     return true;
@@ -507,7 +562,7 @@ vector<Target> layout_targets(const fs::path& dest, const Options& o) {
     t.rel = rel;
     string sub = rel.empty() ? "" : rel.substr(0, rel.size() - 1);
     t.dir = rel.empty() ? dest : dest / tool::path(sub);
-    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + sub;
+    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + tool::native(sub);
     string base = tool::name(t.dir.filename());
     t.side = t.dir.parent_path() / tool::path(base + ".kthpack-new");
     t.aside = t.dir.parent_path() / tool::path(base + ".kthpack-old");
@@ -526,13 +581,14 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
-  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
+  if (int status = tool::standard_option(args, tool::native(USAGE)); status >= 0) return status;
   Options o;
   if (string why = parse(args, o); !why.empty()) return status_of(2, why);
 
   fs::path source = tool::path(o.source_name), dest = tool::path(o.dest_name);
   vector<Entry> entries;
   if (string why = list_folder(source, entries); !why.empty()) return status_of(2, why);
+  renumber(entries);
   vector<char> sample(entries.size(), 0);  // by the index of a numbered test
   if (o.samples_given)
     if (string why = pick_samples(o.samples, entries, o.source_name, sample); !why.empty())
@@ -540,6 +596,7 @@ int tool::run(const vector<string>& args) {
   if (folder_lock::busy(o.source_name.c_str()))
     return status_of(2, "another kthgen or kthpack is writing into " + o.source_name);
   if (string why = refused_dest(dest, o); !why.empty()) return status_of(2, why);
+  if (string why = refused_source(layout_targets(dest, o), o); !why.empty()) return status_of(2, why);
 
   // DEST: made if missing (registered, so that a failing set leaves nothing), then locked.
   std::error_code ec;
@@ -554,7 +611,11 @@ int tool::run(const vector<string>& args) {
   vector<Target> targets = layout_targets(dest, o);
   for (Target& t : targets)
     if (string why = leftover(t); !why.empty() && o.kind != Kind::plain) return fail(2, why);
-  if (!o.samples_given && o.kind == Kind::kattis) targets.pop_back();  // data/sample only with --samples
+  string kept;  // the tests of data/sample that --replace without --samples leaves there
+  if (!o.samples_given && o.kind == Kind::kattis) {  // data/sample only with --samples
+    if (o.replace) kept = kept_samples(targets.back());
+    targets.pop_back();
+  }
   for (Target& t : targets)
     if (string why = scan(t, o.kind, o.replace); !why.empty()) return fail(2, why);
 
@@ -576,6 +637,11 @@ int tool::run(const vector<string>& args) {
     if (removal.empty() && t.swap != Target::none && t.swap != Target::renamed) removal = remove_old(t, plan.lines);
   plan.lines.push_back(summary);
   int err = print_all(plan.lines);
+  if (!kept.empty()) {
+    bool one = kept.find(',') == string::npos;
+    tool::complain("note: " + with_slash(o.dest_name) + tool::native("data/sample") + " keeps its old " + (one ? "test " : "tests ") +
+                   kept + " beside the new set; --samples LIST replaces " + (one ? "it" : "them"));
+  }
   if (!removal.empty()) return status_of(2, removal + "; the new set is in place");
   if (err)
     return status_of(2, string("cannot write the list of files: ") + std::strerror(err) +

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "../interrupt/interrupt.h"
+#include "../interrupt/reserve.h"
 #include "tool.h"
 
 namespace {
@@ -24,6 +25,8 @@ int out_of_memory() {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
+  tool::program = KTH_PROGRAM;  // for a message before run() names it
+  if (!reserve::set_aside()) return out_of_memory();
   try {
     std::vector<std::string> args;
     for (int i = 1; i < argc; i++) args.push_back(tool::name(argv[i]));
@@ -34,6 +37,8 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+  tool::program = KTH_PROGRAM;  // for a message before run() names it
+  if (!reserve::set_aside()) return out_of_memory();
   try {
     return tool::run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::bad_alloc&) {

@@ -44,6 +44,14 @@ void print(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
+std::string native(std::string text) {
+#ifdef _WIN32
+  for (char& c : text)
+    if (c == '/') c = '\\';
+#endif
+  return text;
+}
+
 void complain(const std::string& what) { print(stderr, std::string(program) + ": " + what + "\n"); }
 
 namespace {

@@ -20,6 +20,10 @@ std::FILE* open(const std::filesystem::path& path, const char* mode);
 
 // Writes UTF-8 text: as bytes to a file or pipe, as wide characters to a Windows console.
 void print(std::FILE* stream, const std::string& text);
+// The text with each '/' as '\\' on Windows, as is elsewhere: for the parts of a
+// path that a program adds to a name, and for help texts that show paths.
+std::string native(std::string text);
+
 // "PROGRAM: what" on standard error.
 void complain(const std::string& what);
 

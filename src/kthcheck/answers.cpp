@@ -1,0 +1,128 @@
+#include "answers.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
+#include <stdio.h>
+#include <unistd.h>
+#endif
+
+#include "../interrupt/interrupt.h"
+#include "../platform/file.h"
+#include "../reference/reference.h"
+#include "../tool/tool.h"
+#include "testset.h"
+
+namespace fs = std::filesystem;
+using std::string;
+
+namespace {
+
+#ifdef _WIN32
+const char* const LINE_END = "\r\n";  // as kthgen writes its answer files there
+int pid() { return _getpid(); }
+// Replaces the old file in one step; false with errno set.
+bool replace(const fs::path& from, const fs::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return false;
+}
+#else
+const char* const LINE_END = "\n";
+int pid() { return getpid(); }
+bool replace(const fs::path& from, const fs::path& to) { return rename(from.c_str(), to.c_str()) == 0; }
+#endif
+
+// Puts the file on the disk and closes it; false with errno set.
+bool finish(int fd) {
+  bool synced = platform::sync(fd) == 0;
+  int error = errno;
+  bool closed = platform::close(fd) == 0;
+  if (!synced) errno = error;
+  return synced && closed;
+}
+
+// The answer file's name for an input named NAME.in, or "" for another name.
+string answer_name(const string& input) {
+  if (input.size() < 4 || input.compare(input.size() - 3, 3, ".in") != 0) return "";
+  string stem = input.substr(0, input.size() - 3);
+  fs::path folder = tool::path(input).parent_path();
+  string last = tool::name(folder.filename()), above = tool::name(folder.parent_path().filename());
+  bool kattis = above == "data" && (last == "sample" || last == "secret");
+  return stem + (kattis ? ".ans" : ".out");
+}
+
+// Writes the text to a new file; "" or the system's reason.
+string write_new(const fs::path& path, const string& text) {
+  errno = 0;
+  interrupt::block();
+  int fd = platform::create_new(path);
+  string why = fd < 0 ? std::strerror(errno) : "";
+  if (fd >= 0 && !interrupt::add_path(tool::name(path).c_str())) {
+    finish(fd);
+    std::error_code ec;
+    fs::remove(path, ec);
+    why = std::strerror(ENOMEM);
+    fd = -1;
+  }
+  interrupt::unblock();
+  if (fd < 0) return why;
+  if (!platform::write_all(fd, text.data(), text.size())) why = std::strerror(errno);
+  errno = 0;
+  if (!finish(fd) && why.empty()) why = std::strerror(errno ? errno : EIO);
+  return why;
+}
+
+// One input's answer file; the status of this input.
+int write_one(const string& input) {
+  string output = answer_name(input);
+  if (output.empty()) return tool::complain(input + ": expected the name of an input file, NAME.in"), 2;
+  Entry e;
+  e.in_name = e.label = input;
+  e.in = tool::path(input);
+  Judgement j = judge(e, false);
+  if (j.result != Result::passed) return tool::complain(j.verdict), j.result == Result::unreadable ? 2 : 1;
+  string text;
+  for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + LINE_END;
+  string temp_name = output + ".kthcheck-" + std::to_string(pid());
+  fs::path to = tool::path(output), temp = tool::path(temp_name);
+  const string& shown = output;
+  if (string why = write_new(temp, text); !why.empty()) {
+    interrupt::remove_paths();
+    return tool::complain("cannot write " + temp_name + ": " + why + "; " + shown + " is as it was"), 2;
+  }
+  interrupt::block();
+  bool renamed = replace(temp, to);
+  int error = errno;
+  if (renamed) interrupt::clear_paths();
+  else interrupt::remove_paths();
+  interrupt::unblock();
+  if (!renamed)
+    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + std::strerror(error) +
+                          "; " + shown + " is as it was"), 2;
+  tool::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
+  return 0;
+}
+
+}  // namespace
+
+int write_answer_files(const std::vector<string>& inputs) {
+  interrupt::set_message("kthcheck: interrupted; the answer file being written is as it was");
+  interrupt::install(nullptr);
+  int status = 0;
+  for (const string& input : inputs) {
+    interrupt::wait_begins();  // between two files an interrupt may end the run
+    interrupt::wait_ends(false);
+    int s = write_one(input);
+    if (s > status) status = s;
+  }
+  interrupt::settle();
+  std::fflush(stdout);
+  return status;
+}
