@@ -9,6 +9,7 @@
 #include "../interrupt/interrupt.h"
 #include "../kthcheck/testset.h"
 #include "../lock/lock.h"
+#include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "runner.h"
 #include "stress.h"
@@ -222,12 +223,19 @@ int check_set(const Options& o, vector<Entry>& tests) {
   if (folder_lock::busy(o.set.c_str()))
     return tool::complain("another kthgen or kthpack is writing into " + o.set), 2;
   int status = 0;
-  for (const Entry& e : tests) {
-    Judgement j = judge(e, true);
-    if (j.result == Result::passed) continue;
-    tool::print(stdout, e.label + ": " + j.verdict + "\n");
-    status = j.result == Result::unreadable ? 2 : std::max(status, 1);
-  }
+  vector<std::pair<Result, string>> judged(tests.size());  // each test's result and verdict
+  auto work = [&](std::size_t i) {
+    Judgement j = judge(tests[i], true);
+    judged[i] = {j.result, std::move(j.verdict)};
+  };
+  auto take = [&](std::size_t i) {
+    auto [result, verdict] = std::move(judged[i]);
+    if (result == Result::passed) return true;
+    tool::print(stdout, tests[i].label + ": " + verdict + "\n");
+    status = result == Result::unreadable ? 2 : std::max(status, 1);
+    return true;
+  };
+  parallel::run(tests.size(), parallel::threads(0, tests.size()), work, take);
   if (status) tool::complain(o.set + " fails its check: nothing was run");
   return status;
 }
