@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -12,24 +13,44 @@
 namespace wrong {
 int count();
 const char* name(int model);  // model 0 .. count() - 1
+const char* hint(int model);  // an answer model: the test that catches it; a slow one: its kthgen options
 // What one script costs each model, in the order of the models: its steps by the model's rule,
 // or, for a model that answers wrongly, how many of its answers differ (or cannot be given).
 std::vector<long long> steps(const Script& script);
 }  // namespace wrong
 
+// What one passing test gives the report, from its script alone: a test can be examined
+// apart from the others, and the results folded in test order by Report::add.
+struct Facts {
+  std::vector<bool> covers;      // per case
+  std::vector<long long> steps;  // per model, as wrong::steps
+  std::vector<long long> insertion_steps;  // per model: the part of steps that insertions take
+  std::vector<double> seconds;   // per slow model: its estimated time on the test; 0 for the others
+};
+Facts examine(const Script& script);
+
+// A slow model is caught by a test whose estimate is at least this many times the time limit.
+constexpr double CATCH_MARGIN = 1.25;
+
 class Report {
  public:
+  explicit Report(double time_limit = 2);
   // Counts one passing test, given its input file's bytes and path.
   void add(const std::string& label, const Script& script, const std::string& in,
            const std::filesystem::path& path);
-  // "covered: CASE (.N)" or "not covered: CASE" per case, "caught: NAME (.N)" or
-  // "not caught: NAME: HINT" per wrong solution, then "duplicate: ..." lines.
+  void add(const std::string& label, const Facts& facts, const std::string& in,
+           const std::filesystem::path& path);
+  // "covered: CASE (.N)" or "not covered: CASE" per case, "caught: NAME (.N)" (a slow one
+  // "caught: NAME (.N, about S s)") or "not caught: NAME: HINT" per wrong solution, then
+  // "duplicate: ..." lines.
   std::vector<std::string> lines() const;
 
  private:
   static constexpr int CASES = 10;
+  double limit_;                       // seconds
   std::string first_[CASES];           // the label of the first test that covers each case
-  std::vector<std::string> caught_ = std::vector<std::string>(wrong::count());  // the first test catching each
+  std::vector<std::string> caught_;    // the first test catching each model, with its estimate
+  std::vector<std::pair<std::string, double>> slowest_;  // per slow model: the slowest test so far
   struct Input {
     std::string label;
     std::filesystem::path path;
