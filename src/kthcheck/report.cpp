@@ -253,6 +253,9 @@ std::string secs(double t) {
   return b;
 }
 
+// An estimate as the lines give it: "about S s", or "under 0.001 s".
+std::string about(double t) { return t < 0.001 ? "under 0.001 s" : "about " + secs(t) + " s"; }
+
 // A slow model's estimate on its slowest test within the task's limits, n = 214748, m = 785352.
 double worst(const Model& md) {
   return 1e-9 * (IO_NS * OPERATIONS_LIMIT + md.insertion_ns * md.worst_insertion + md.query_ns * md.worst_query);
@@ -276,7 +279,7 @@ void Report::add(const std::string& label, const Facts& facts, const std::string
     bool slow = MODELS[i].insertion_ns > 0;
     if (slow && facts.seconds[i] > slowest_[i].second) slowest_[i] = {label, facts.seconds[i]};
     bool caught = slow ? facts.seconds[i] >= CATCH_MARGIN * limit_ : facts.steps[i] > MODELS[i].limit;
-    if (caught && caught_[i].empty()) caught_[i] = label + (slow ? ", about " + secs(facts.seconds[i]) + " s" : "");
+    if (caught && caught_[i].empty()) caught_[i] = label + (slow ? ", " + about(facts.seconds[i]) : "");
   }
   // Only a hash of each input is kept; a match is confirmed by reading the earlier file again.
   std::string bytes = without_crs(in), earlier, reason;
@@ -305,16 +308,16 @@ std::vector<std::string> Report::lines() const {
       continue;
     }
     if (!slowest_[i].first.empty())
-      line += " (slowest " + slowest_[i].first + ", about " + secs(slowest_[i].second) + " s)";
+      line += " (slowest " + slowest_[i].first + ", " + about(slowest_[i].second) + ")";
     std::string test = (*md.hint ? "kthgen --shape N=" + std::string(md.hint) + ", " : std::string("")) +
                        "n = 214748, m = 785352";
     double w = worst(md);
     if (w >= CATCH_MARGIN * limit_)
-      line += ": add a test with " + test + " (about " + secs(w) + " s)";
+      line += ": add a test with " + test + " (" + about(w) + ")";
     else
       line += ": no test within the task's limits takes more than " + (w < limit_ ? "" : secs(CATCH_MARGIN) + " x ") +
-              secs(limit_) + " s; the slowest, " + test + ", takes about " + secs(w) +
-              " s and would catch it at a time limit below " + secs(w / CATCH_MARGIN) + " s";
+              secs(limit_) + " s; the slowest, " + test + ", takes " + about(w) +
+              " and would catch it at a time limit below " + secs(w / CATCH_MARGIN) + " s";
     r.push_back(line);
   }
   r.insert(r.end(), duplicates_.begin(), duplicates_.end());
