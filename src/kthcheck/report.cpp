@@ -68,6 +68,7 @@ struct Model {
                                               // model: the shape of its slowest test ("" random)
   long long worst_insertion, worst_query;     // a slow model's steps on that test, of the largest
                                               // size (kthgen_rates --worst, seed 1)
+  bool variants = false;                      // whether variant 1 differs from variant 0
 };
 
 const double IO_NS = 200;  // a fast correct solution, per operation read and answered
@@ -100,9 +101,9 @@ const Model MODELS[] = {
     {"scan per query", 0, [](const Step& s, int) { return s.query ? s.inserted : 0; },
      5.4, 5.4, "", 0, 145501796581},
     {"search tree with the id as priority", 0, [](const Step& s, int v) { return s.treap[v]; },
-     6.3, 6.3, "ids", 11542497139, 72696549693},
+     6.3, 6.3, "ids", 11542497139, 72696549693, true},
     {"buckets over the value range", 0, [](const Step& s, int v) { return s.query ? s.bucket[0] : s.bucket[v]; },
-     0.049, 0.45, "dense", 11516176720, 804200448},
+     0.049, 0.45, "dense", 11516176720, 804200448, true},
 };
 
 constexpr int BUCKETS = 1024;
@@ -153,22 +154,25 @@ Ranks ranks_of(const Script& s) {
   return r;
 }
 
-// Where the ids run monotone around each rank: up[v][r] .. r and r .. down[v][r] are the ranks
+// Where the ids run monotone around each rank r: up[v] .. r and r .. down[v] are the ranks
 // around r over which the id, going outward from r, only falls (v = 0, the smallest id at the
 // root) or only rises (v = 1, the largest at the root). Every element held in such a run is an
 // ancestor of r in that treap, as nothing between them is nearer the root.
-struct Runs {
-  std::vector<int> up[2], down[2];
+// What the pass keeps of each rank, together: a query reads it all at a random rank.
+struct Rank {
+  int up[2], down[2];   // the runs
+  long long depth = 0;  // in the unbalanced search tree, once held
+  int bucket = 0;       // of buckets over the value range
+  int held = 0;
 };
 
-Runs runs_of(const std::vector<int>& id) {
+std::vector<Rank> runs_of(const std::vector<int>& id) {
   int n = static_cast<int>(id.size()) - 1;
-  Runs r;
+  std::vector<Rank> r(n + 2);
   for (int v = 0; v < 2; v++) {
-    r.up[v].assign(n + 1, 0), r.down[v].assign(n + 1, 0);
     auto falls = [&](int from, int to) { return v == 0 ? id[to] < id[from] : id[to] > id[from]; };
-    for (int x = 1; x <= n; x++) r.up[v][x] = x > 1 && falls(x, x - 1) ? r.up[v][x - 1] : x;
-    for (int x = n; x >= 1; x--) r.down[v][x] = x < n && falls(x, x + 1) ? r.down[v][x + 1] : x;
+    for (int x = 1; x <= n; x++) r[x].up[v] = x > 1 && falls(x, x - 1) ? r[x - 1].up[v] : x;
+    for (int x = n; x >= 1; x--) r[x].down[v] = x < n && falls(x, x + 1) ? r[x + 1].down[v] : x;
   }
   return r;
 }
@@ -180,20 +184,29 @@ const char* wrong::name(int model) { return MODELS[model].name; }
 const char* wrong::hint(int model) { return MODELS[model].hint; }
 
 // One pass in script order. A new node of an unbalanced search tree hangs below the deeper of
-// its neighbours in value, so its depth comes from theirs, found among the held ranks.
+// its neighbours in value, so its depth comes from theirs.
 Facts examine(const Script& s) {
   Ranks rk = ranks_of(s);
   int n = static_cast<int>(rk.of_insertion.size());
-  Runs runs = runs_of(rk.id);
+  std::vector<Rank> at = runs_of(rk.id);
   // Each rank's bucket, and each bucket's ranks first .. last (ranks fall as buckets rise).
-  std::vector<int> bucket(n + 1), first(BUCKETS), last(BUCKETS);
+  std::vector<int> first(BUCKETS), last(BUCKETS);
   for (int r = 1; r <= n; r++) {
     long long b = (rk.value[r] - 1LL) * BUCKETS / (VALUE_FACTOR * n);
-    bucket[r] = static_cast<int>(std::min<long long>(std::max(b, 0LL), BUCKETS - 1));
-    last[bucket[r]] = r;
+    at[r].bucket = static_cast<int>(std::min<long long>(std::max(b, 0LL), BUCKETS - 1));
+    last[at[r].bucket] = r;
   }
-  for (int r = n; r >= 1; r--) first[bucket[r]] = r;
-  std::vector<long long> depth(n + 1);  // by rank
+  for (int r = n; r >= 1; r--) first[at[r].bucket] = r;
+  std::vector<long long> in_bucket(BUCKETS);  // the values held in each
+  // The held neighbours in value of each insertion, when it comes: taken out of a list of all
+  // the ranks in reverse script order. 0 or n + 1 where there is none.
+  std::vector<int> prev(n + 2), next(n + 2), above(n), below(n);
+  for (int r = 0; r <= n + 1; r++) prev[r] = r - 1, next[r] = r + 1;
+  for (int j = n - 1; j >= 0; j--) {
+    int r = rk.of_insertion[j];
+    above[j] = prev[r], below[j] = next[r];
+    next[prev[r]] = next[r], prev[next[r]] = prev[r];
+  }
   Held held(n);
   const int M = static_cast<int>(std::size(MODELS));
   std::vector<long long> total[2][2];  // [variant][query]: the steps of each model
@@ -202,31 +215,42 @@ Facts examine(const Script& s) {
   bool high = false;
   for (const RefOp& op : s.ops) {
     Step st{op.kind == 2, op.a, inserted, 0, 0, 0, high, {0, 0}, {0, 0}};
-    // Held ranks in lo .. hi.
-    auto count = [&](int lo, int hi) { return lo > hi ? 0 : held.up_to(hi) - held.up_to(lo - 1); };
+    int r = st.rank = st.query ? held.kth(op.a) : rk.of_insertion[inserted];
+    int g = st.query ? op.a - 1 : held.up_to(r - 1);  // the held ranks below r
+    // Held ranks in lo .. r - 1 and in r + 1 .. hi; a short range by the marks.
+    auto before = [&](int lo) {
+      int c = 0;
+      if (r - lo > 32) return g - held.up_to(lo - 1);
+      for (int x = lo; x < r; x++) c += at[x].held;
+      return c;
+    };
+    auto after = [&](int hi) {
+      int c = 0;
+      if (hi - r > 32) return held.up_to(hi) - g - st.query;
+      for (int x = r + 1; x <= hi; x++) c += at[x].held;
+      return c;
+    };
     if (st.query) {
-      st.rank = held.kth(op.a);
-      for (int v = 0; v < 2; v++)
-        st.treap[v] = 1 + count(runs.up[v][st.rank], st.rank - 1) + count(st.rank + 1, runs.down[v][st.rank]);
-      st.bucket[0] = BUCKETS - bucket[st.rank];
+      for (int v = 0; v < 2; v++) st.treap[v] = 1 + before(at[r].up[v]) + after(at[r].down[v]);
+      st.bucket[0] = BUCKETS - at[r].bucket;
     } else {
-      int r = st.rank = rk.of_insertion[inserted];
-      int g = held.up_to(r - 1);
-      long long above = g > 0 ? depth[held.kth(g)] : 0, below = g < inserted ? depth[held.kth(g + 1)] : 0;
-      depth[r] = std::max(above, below) + 1;
+      at[r].depth = std::max(at[above[inserted]].depth, at[below[inserted]].depth) + 1;
       for (int v = 0; v < 2; v++)
-        st.treap[v] = 1 + std::max<long long>(count(runs.up[v][r], r - 1), g > 0) +
-                      std::max<long long>(count(r + 1, runs.down[v][r]), g < inserted);
-      st.bucket[0] = count(first[bucket[r]], r - 1), st.bucket[1] = count(r + 1, last[bucket[r]]);
+        st.treap[v] = 1 + std::max(before(at[r].up[v]), static_cast<int>(g > 0)) +
+                      std::max(after(at[r].down[v]), static_cast<int>(g < inserted));
+      st.bucket[0] = before(first[at[r].bucket]), st.bucket[1] = in_bucket[at[r].bucket]++ - st.bucket[0];
       held.add(r);
+      at[r].held = 1;
       st.greater = g;
       inserted++;
       high = high || op.value >= (1 << 30);
     }
-    st.depth = depth[st.rank];
+    st.depth = at[r].depth;
     for (int i = 0; i < M; i++)
-      for (int v = 0; v < 2; v++) total[v][st.query][i] += MODELS[i].cost(st, v);
+      for (int v = 0; v <= MODELS[i].variants; v++) total[v][st.query][i] += MODELS[i].cost(st, v);
   }
+  for (int i = 0; i < M; i++)
+    if (!MODELS[i].variants) total[1][0][i] = total[0][0][i], total[1][1][i] = total[0][1][i];
   Facts f{covers(s), std::vector<long long>(M), std::vector<long long>(M), std::vector<double>(M)};
   double io = IO_NS * 1e-9 * (static_cast<long long>(s.n) + s.m);
   for (int i = 0; i < M; i++) {
