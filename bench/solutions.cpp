@@ -48,6 +48,16 @@ Answers correct(const Ops& ops) {
   return r;
 }
 
+// The node of the k-th largest in a search tree on arrays: L, R children, S subtree sizes.
+int kth_node(const std::vector<int>& L, const std::vector<int>& R, const std::vector<int>& S, int p, int k) {
+  while (true) {
+    int right = S[R[p]];
+    if (k <= right) p = R[p];
+    else if (k == right + 1) return p;
+    else k -= right + 1, p = L[p];
+  }
+}
+
 // A search tree without balancing, on arrays: L, R children, S subtree sizes.
 Answers unbalanced(const Ops& ops) {
   std::vector<int> L(1), R(1), S(1), X(1), I(1);
@@ -66,14 +76,7 @@ Answers unbalanced(const Ops& ops) {
       }
       continue;
     }
-    int p = root, k = o.a;
-    while (true) {
-      int right = S[R[p]];
-      if (k <= right) p = R[p];
-      else if (k == right + 1) break;
-      else k -= right + 1, p = L[p];
-    }
-    r.push_back(I[p]);
+    r.push_back(I[kth_node(L, R, S, root, o.a)]);
   }
   return r;
 }
@@ -158,14 +161,7 @@ Answers treap(const Ops& ops) {
       }
       continue;
     }
-    int p = root, k = o.a;
-    while (true) {
-      int right = S[R[p]];
-      if (k <= right) p = R[p];
-      else if (k == right + 1) break;
-      else k -= right + 1, p = L[p];
-    }
-    r.push_back(I[p]);
+    r.push_back(I[kth_node(L, R, S, root, o.a)]);
   }
   return r;
 }
