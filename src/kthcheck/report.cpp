@@ -154,18 +154,18 @@ Ranks ranks_of(const Script& s) {
   return r;
 }
 
-// Where the ids run monotone around each rank r: up[v] .. r and r .. down[v] are the ranks
-// around r over which the id, going outward from r, only falls (v = 0, the smallest id at the
-// root) or only rises (v = 1, the largest at the root). Every element held in such a run is an
-// ancestor of r in that treap, as nothing between them is nearer the root.
 // What the pass keeps of each rank, together: a query reads it all at a random rank.
 struct Rank {
-  int up[2], down[2];   // the runs
+  int up[2], down[2];   // the runs of ids around the rank, as runs_of says
   long long depth = 0;  // in the unbalanced search tree, once held
   int bucket = 0;       // of buckets over the value range
   int held = 0;
 };
 
+// Where the ids run monotone around each rank r: up[v] .. r and r .. down[v] are the ranks
+// around r over which the id, going outward from r, only falls (v = 0, the smallest id at the
+// root) or only rises (v = 1, the largest at the root). Every element held in such a run is an
+// ancestor of r in that treap, as nothing between them is nearer the root.
 std::vector<Rank> runs_of(const std::vector<int>& id) {
   int n = static_cast<int>(id.size()) - 1;
   std::vector<Rank> r(n + 2);
