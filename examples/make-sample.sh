@@ -26,12 +26,20 @@ done
 seed="${KTHGEN_SEED:-2026}"
 read -r last < ../examples/control.txt
 last=${last%$'\r'}  # a checkout with CR LF line ends
-# The last test, the largest, gets falling values raised to the top of their range.
-KTHGEN_SEED="$seed" ../build/kthgen --shape "$last=descending+top" < ../examples/control.txt
+# The last four tests, each of the largest size, get a shape each (those from 11 up): falling
+# values raised to the top of their range, rising values, values packed densely, ids that
+# follow the values.
+names=(descending+top ascending dense ids)
+shapes=()
+for i in 0 1 2 3; do
+  t=$((last - 3 + i))
+  [ "$t" -ge 11 ] && shapes+=(--shape "$t=${names[$i]}")
+done
+KTHGEN_SEED="$seed" ../build/kthgen "${shapes[@]}" < ../examples/control.txt
 ../build/kthcheck
 echo "make-sample: wrote tests 11 to $last (.11.in/.11.out to .$last.in/.$last.out) with" \
   "KTHGEN_SEED=$seed into $(pwd); kthcheck passed them all. ls -A sample:"
 ls -A
-echo "make-sample: test $last has falling values raised to the top (--shape $last=descending+top)." \
+echo "make-sample: the last four tests are shaped (${shapes[*]})." \
   "What the set covers and the wrong solutions that it catches (kthcheck --report):"
 ../build/kthcheck --report | grep -v '^\.'

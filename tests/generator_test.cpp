@@ -67,10 +67,16 @@ TEST(GeneratorScript, ShapesReassignTheDrawnValues) {
     const char* script;
     const char* answers;
   } cases[] = {
-      {"ascending", {1, false}, "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
-      {"descending", {-1, false}, "1 2 700\n2 1\n1 1 300\n2 2\n", "2\n1\n"},
-      {"top", {0, true}, "1 2 20000\n2 1\n1 1 19600\n2 2\n", "2\n1\n"},
-      {"ascending+top", {1, true}, "1 2 19600\n2 1\n1 1 20000\n2 2\n", "2\n2\n"},
+      {"ascending", {1, false, false, false}, "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
+      {"descending", {-1, false, false, false}, "1 2 700\n2 1\n1 1 300\n2 2\n", "2\n1\n"},
+      {"top", {0, true, false, false}, "1 2 20000\n2 1\n1 1 19600\n2 2\n", "2\n1\n"},
+      {"ascending+top", {1, true, false, false}, "1 2 19600\n2 1\n1 1 20000\n2 2\n", "2\n2\n"},
+      {"dense", {0, false, true, false}, "1 2 2\n2 1\n1 1 1\n2 2\n", "2\n1\n"},
+      {"dense+top", {0, true, true, false}, "1 2 20000\n2 1\n1 1 19999\n2 2\n", "2\n1\n"},
+      {"ids", {0, false, false, true}, "1 1 700\n2 1\n1 2 300\n2 2\n", "1\n2\n"},
+      {"ascending+ids", {1, false, false, true}, "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
+      {"ascending+dense+top+ids", {1, true, true, true}, "1 2 19999\n2 1\n1 1 20000\n2 2\n",
+       "2\n2\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -180,6 +180,13 @@ TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
       {"--write-answers", "--write-answers takes input files, found none"},
       {"--write-answers --report .11.in", "--write-answers and --report do not go together"},
       {"--write-answers --answers .11.in", "--answers and --write-answers do not go together"},
+      {"--time-limit 2", "--time-limit goes with --report"},
+      {"--report --time-limit", "--time-limit needs SECONDS after it, such as --time-limit 2"},
+      {"--report --time-limit 0", "--time-limit 0: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit 1.", "--time-limit 1.: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit -1", "--time-limit -1: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit 1e3", "--time-limit 1e3: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit 1001", "--time-limit 1001: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -463,7 +470,8 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "covered: k = inserted (.13)\n"
             "not covered: k > 100000\n"
             "caught: k-th smallest (.13)\n"
-            "caught: k off by one (.12)\n"
+            "not caught: k off by one: add a test with a query of 2 <= k < the number inserted, such as "
+            "n = 10, m = 10\n"
             "not caught: later insertions counted: add a test with a query before a greater value's "
             "insertion, such as n = 10, m = 10\n"
             "not caught: 100000 elements: add a test with a query of k > 100000, such as n = 214748, "
@@ -472,13 +480,25 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "m = 785352\n"
             "not caught: values below 2^30: add a test with kthgen --shape N=top, n >= 107375 and queries "
             "after its largest value, such as n = 107375, m = 107375\n"
-            "not caught: unbalanced search tree: add a test with kthgen --shape N=ascending and n >= 44721\n"
-            "not caught: walk from the largest: add a test whose queries' k add up to more than 10^9, "
-            "such as n = 100000, m = 100000\n"
-            "not caught: sorted array, shifting inserts: add a test with kthgen --shape N=descending "
-            "and n >= 200001\n"
-            "not caught: scan per query: add a test in which the elements inserted before each query "
-            "add up to more than 10^9, such as n = 100000, m = 100000\n"
+            "not caught: unbalanced search tree (slowest .13, under 0.001 s): add a test with kthgen "
+            "--shape N=ascending, n = 214748, m = 785352 (about 182 s)\n"
+            "not caught: walk from the largest (slowest .13, under 0.001 s): add a test with n = 214748, "
+            "m = 785352 (about 945 s)\n"
+            "not caught: walk from the nearer end (slowest .13, under 0.001 s): add a test with "
+            "n = 214748, m = 785352 (about 473 s)\n"
+            "not caught: sorted array, kept ascending (slowest .13, under 0.001 s): no test within the "
+            "task's limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, "
+            "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+            "not caught: sorted array, kept descending (slowest .13, under 0.001 s): no test within the "
+            "task's limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, "
+            "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+            "not caught: scan per query (slowest .13, under 0.001 s): add a test with n = 214748, "
+            "m = 785352 (about 786 s)\n"
+            "not caught: search tree with the id as priority (slowest .13, under 0.001 s): add a test "
+            "with kthgen --shape N=ids, n = 214748, m = 785352 (about 531 s)\n"
+            "not caught: buckets over the value range (slowest .13, under 0.001 s): no test within the "
+            "task's limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, "
+            "m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s\n"
             "duplicate: .14 is the same as .12\n"
             "duplicate: .16 is the same as .11\n"
             "duplicate: .17 is the same as .12\n");
@@ -493,6 +513,24 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "not covered: n = 0\n"
             "covered: n = 1 (.11)\n"
             "covered: m = 0 (.11)\n");
+}
+
+// The same set at two limits: a test whose estimate is 1.25 times the lower one, not the higher.
+TEST_F(Kthcheck, TheTimeLimitDecidesWhichSlowModelsAreCaught) {
+  std::string in = "40000 0\n";
+  for (int i = 1; i <= 40000; i++) in += "1 " + std::to_string(i) + " " + std::to_string(i) + "\n";
+  write(".11.in", in);
+  auto line = [&](const std::string& args) {
+    Outcome r = kthcheck(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::size_t at = r.out.find("caught: unbalanced search tree");
+    at = r.out.rfind('\n', at) + 1;
+    return r.out.substr(at, r.out.find('\n', at) - at);
+  };
+  EXPECT_EQ(line("--report --time-limit 1.2"), "caught: unbalanced search tree (.11, about 1.5 s)");
+  EXPECT_EQ(line("--time-limit 1.25 --report ."), "not caught: unbalanced search tree (slowest .11, about 1.5 s): add "
+            "a test with kthgen --shape N=ascending, n = 214748, m = 785352 (about 182 s)");
+  EXPECT_EQ(line("--report"), line("--report --time-limit 2"));
 }
 
 }  // namespace

@@ -210,6 +210,44 @@ struct Tree {
   }
 };
 
+// A treap of (value, id) whose priority is the id, the smallest at the root (or, with ids
+// negated, the largest): an insertion descends to a leaf, then rotates up. Counts the depths.
+struct Treap {
+  struct Node {
+    int value, id, size = 1, child[2] = {-1, -1};
+  };
+  std::vector<Node> nodes;
+  int root = -1;
+  long long steps = 0;
+  int size(int v) const { return v < 0 ? 0 : nodes[v].size; }
+  int insert(int v, int value, int id, int depth) {  // into the subtree v; returns its new root
+    if (v < 0) {
+      steps += depth;  // attached here
+      nodes.push_back({value, id});
+      return static_cast<int>(nodes.size()) - 1;
+    }
+    int side = value > nodes[v].value;
+    int c = insert(nodes[v].child[side], value, id, depth + 1);
+    nodes[v].child[side] = c;
+    nodes[v].size++;
+    if (nodes[c].id > nodes[v].id) return v;
+    nodes[v].child[side] = nodes[c].child[1 - side];  // rotate c above v
+    nodes[c].child[1 - side] = v;
+    nodes[v].size = 1 + size(nodes[v].child[0]) + size(nodes[v].child[1]);
+    nodes[c].size = 1 + size(nodes[c].child[0]) + size(nodes[c].child[1]);
+    return c;
+  }
+  void insert(int value, int id) { root = insert(root, value, id, 1); }
+  int kth_largest(int k) {
+    for (int v = root, depth = 1;; depth++) {
+      int right = size(nodes[v].child[1]);
+      if (k <= right) v = nodes[v].child[1];
+      else if (k == right + 1) return steps += depth, nodes[v].id;
+      else k -= right + 1, v = nodes[v].child[0];
+    }
+  }
+};
+
 // Every model run as its wrong solution would run: its steps, or how many of its answers
 // differ from the true ones (an answer it cannot give counts as differing).
 std::map<std::string, long long> simulated(const Script& s) {
@@ -225,20 +263,32 @@ std::map<std::string, long long> simulated(const Script& s) {
   for (std::size_t i = 0; i < all.size(); i++) rank[all[i]] = static_cast<int>(i) + 1;
   std::map<std::string, long long> r;
   for (const char* name : {"k-th smallest", "k off by one", "later insertions counted", "100000 elements",
-                           "values below 2^30", "walk from the largest", "sorted array, shifting inserts",
-                           "scan per query"})
+                           "values below 2^30", "walk from the largest", "walk from the nearer end",
+                           "sorted array, kept ascending", "sorted array, kept descending", "scan per query"})
     r[name] = 0;
   r["1000000 operations"] = static_cast<long long>(s.ops.size());
   std::vector<int> array, held;  // values ascending; values in script order
   Tree tree;
+  Treap smallest_first, largest_first;
+  // 1024 buckets over 1 .. 10000 n, each sorted ascending; the shifts of either orientation.
+  std::vector<std::vector<int>> buckets(1024);
+  long long shifted_up = 0, shifted_down = 0, counters = 0;
   std::size_t q = 0;
   for (const RefOp& op : s.ops) {
     if (op.kind == 1) {
       auto at = std::upper_bound(array.begin(), array.end(), op.value);
-      r["sorted array, shifting inserts"] += array.end() - at;
+      r["sorted array, kept ascending"] += array.end() - at;
+      r["sorted array, kept descending"] += at - array.begin();
       array.insert(at, op.value);
       held.push_back(op.value);
       tree.insert(op.value, op.a);
+      smallest_first.insert(op.value, op.a);
+      largest_first.insert(op.value, -op.a);
+      // Clamped: a script here may hold values above 10000 n, which no valid input file does.
+      std::vector<int>& b = buckets[std::clamp((op.value - 1LL) * 1024 / (10000LL * s.n), 0LL, 1023LL)];
+      auto in = std::upper_bound(b.begin(), b.end(), op.value);
+      shifted_up += b.end() - in, shifted_down += in - b.begin();
+      b.insert(in, op.value);
       continue;
     }
     int k = op.a, answer = truth[q++];
@@ -252,7 +302,9 @@ std::map<std::string, long long> simulated(const Script& s) {
       if (rank[v] <= 100000) few.push_back(v);
     }
     r["k-th smallest"] += id[sorted[sorted.size() - k]] != answer;
-    r["k off by one"] += differs(sorted, k);
+    // The (k+1)-th and the (k-1)-th, k clamped into range: both must differ.
+    int size = static_cast<int>(sorted.size());
+    r["k off by one"] += differs(sorted, std::min(k, size - 1)) && differs(sorted, std::max(k - 2, 0));
     r["later insertions counted"] += differs(all, k - 1);
     r["100000 elements"] += differs(few, k - 1);
     r["values below 2^30"] += differs(low, k - 1);
@@ -260,24 +312,37 @@ std::map<std::string, long long> simulated(const Script& s) {
     long long walked = 1;
     for (auto it = ordered.begin(); id[*it] != answer; ++it) walked++;
     r["walk from the largest"] += walked;
+    r["walk from the nearer end"] += std::min(walked, size - walked + 1);
+    int bucket = 1023;
+    for (int left = k; left > static_cast<int>(buckets[bucket].size()); bucket--) left -= buckets[bucket].size();
+    counters += 1024 - bucket;
+    EXPECT_EQ(smallest_first.kth_largest(k), answer);
+    EXPECT_EQ(-largest_first.kth_largest(k), answer);
     for (std::size_t i = 0; i < held.size(); i++) r["scan per query"]++;
     EXPECT_EQ(tree.kth_largest(k), answer);
   }
   r["unbalanced search tree"] = tree.steps;
+  r["search tree with the id as priority"] = std::min(smallest_first.steps, largest_first.steps);
+  r["buckets over the value range"] = counters + std::min(shifted_up, shifted_down);
   return r;
 }
 
-// A random script: values random, rising, falling or around 2^30; k often at the edges.
-Script random_script(std::mt19937& rng, int n, int m, int order) {
+// A random script: values random, rising, falling, around 2^30 or spread over 1 .. 10000 n;
+// the ids random or (ids) following the values, the largest id 1; k often at the edges.
+Script random_script(std::mt19937& rng, int n, int m, int order, bool ids_by_value = false) {
   Script s;
   s.n = n, s.m = m;
   std::vector<int> values(n);
-  for (int i = 0; i < n; i++) values[i] = (order == 3 ? (1 << 30) - n / 2 : 1) + 3 * i;
-  if (order == 0 || order == 3) std::shuffle(values.begin(), values.end(), rng);
+  for (int i = 0; i < n; i++)
+    values[i] = order == 4 ? 1 + static_cast<int>((i * 10000LL * n + rng() % 10000) / n) : (order == 3 ? (1 << 30) - n / 2 : 1) + 3 * i;
+  if (order == 0 || order >= 3) std::shuffle(values.begin(), values.end(), rng);
   if (order == 2) std::reverse(values.begin(), values.end());
   std::vector<int> ids(n);
   for (int i = 0; i < n; i++) ids[i] = i + 1;
   std::shuffle(ids.begin(), ids.end(), rng);
+  if (ids_by_value)
+    for (int i = 0; i < n; i++)
+      ids[i] = 1 + static_cast<int>(std::count_if(values.begin(), values.end(), [&](int v) { return v > values[i]; }));
   int inserted = 0, queried = 0;
   while (inserted < n || queried < m) {
     if (inserted < n && (inserted == 0 || queried == m || rng() % 2)) {
@@ -293,19 +358,24 @@ Script random_script(std::mt19937& rng, int n, int m, int order) {
   return s;
 }
 
-void expect_simulated(const Script& s, const std::string& what) {
+// The treap's steps are a lower bound, exact where the ids follow the values.
+void expect_simulated(const Script& s, const std::string& what, bool ids_by_value = false) {
   std::map<std::string, long long> expected = simulated(s);
   std::vector<long long> steps = wrong::steps(s);
   ASSERT_EQ(steps.size(), expected.size());
   for (int i = 0; i < wrong::count(); i++)
-    EXPECT_EQ(steps[i], expected.at(wrong::name(i))) << wrong::name(i) << " on " << what;
+    if (std::string(wrong::name(i)) == "search tree with the id as priority" && !ids_by_value)
+      EXPECT_LE(steps[i], expected.at(wrong::name(i))) << wrong::name(i) << " on " << what;
+    else
+      EXPECT_EQ(steps[i], expected.at(wrong::name(i))) << wrong::name(i) << " on " << what;
 }
 
 TEST(WrongSolutions, StepsAndDifferingAnswersMatchADirectSimulation) {
   std::mt19937 rng(7);
-  for (int t = 0; t < 400; t++) {
+  for (int t = 0; t < 1000; t++) {
     int n = 1 + static_cast<int>(rng() % 40), m = static_cast<int>(rng() % 40);
-    expect_simulated(random_script(rng, n, m, t % 4), "script " + std::to_string(t));
+    bool ids = t % 10 >= 5;
+    expect_simulated(random_script(rng, n, m, t % 5, ids), "script " + std::to_string(t), ids);
   }
   expect_simulated(Script{}, "an empty script");
   // Ranks above 100000: a few queries once most of 100005 values are in.
@@ -331,17 +401,26 @@ int topped(int i, int) { return 10000 * (i + 1); }  // as --shape top leaves ris
 int spread(int i, int n) { return 1 + static_cast<int>((i * 7919LL) % n); }  // n not a multiple of 7919
 
 // The report's line about one model, for a set of one test.
-std::string model_line(const Script& script, const std::string& name) {
-  Report report;
+std::string model_line(const Script& script, const std::string& name, double limit = 2) {
+  Report report(limit);
   report.add(".t", script, "", "");
   for (const std::string& line : report.lines())
-    if (line.rfind("caught: " + name + " (", 0) == 0 || line.rfind("not caught: " + name + ": ", 0) == 0)
+    if (line.rfind("caught: " + name + " (", 0) == 0 || line.rfind("not caught: " + name + ":", 0) == 0 ||
+        line.rfind("not caught: " + name + " (", 0) == 0)
       return line;
   return "no line";
 }
 
+// n insertions of spread values whose ids follow them (the largest id 1), then c queries of k = 1.
+Script ids_by_value(int n, int c) {
+  Script s = inserted_then(n, spread, std::vector<int>(c, 1));
+  for (int i = 0; i < n; i++) s.ops[i].a = n + 1 - s.ops[i].value;
+  return s;
+}
+
 TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthers) {
   const std::string ten = ", such as n = 10, m = 10";
+  const std::string off_hint = "add a test with a query of 2 <= k < the number inserted" + ten;
   const std::string top_hint =
       "add a test with kthgen --shape N=top, n >= 107375 and queries after its largest value, such as "
       "n = 107375, m = 107375";
@@ -353,8 +432,11 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
       {parsed("2 1\n1 1 5\n1 2 7\n2 1\n"), "k-th smallest", "caught: k-th smallest (.t)"},
       {parsed("3 2\n1 1 5\n2 1\n1 2 7\n1 3 9\n2 2\n"), "k-th smallest",
        "not caught: k-th smallest: add a test with a query whose k is not the median" + ten},
-      {parsed("1 1\n1 1 5\n2 1\n"), "k off by one", "caught: k off by one (.t)"},
-      {parsed("2 0\n1 1 5\n1 2 7\n"), "k off by one", "not caught: k off by one: add a test with queries" + ten},
+      {parsed("3 1\n1 1 5\n1 2 7\n1 3 6\n2 2\n"), "k off by one", "caught: k off by one (.t)"},
+      // Every k is 1 or the number inserted: a clamped (k+1)-th or (k-1)-th answers right.
+      {parsed("3 4\n1 1 5\n2 1\n1 2 7\n2 2\n2 1\n1 3 6\n2 3\n"), "k off by one",
+       "not caught: k off by one: " + off_hint},
+      {parsed("2 0\n1 1 5\n1 2 7\n"), "k off by one", "not caught: k off by one: " + off_hint},
       {parsed("2 1\n1 1 5\n2 1\n1 2 7\n"), "later insertions counted", "caught: later insertions counted (.t)"},
       {parsed("3 2\n1 1 7\n2 1\n1 2 5\n1 3 6\n2 3\n"), "later insertions counted",
        "not caught: later insertions counted: add a test with a query before a greater value's insertion" + ten},
@@ -373,26 +455,80 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
          return s;
        }(),
        "values below 2^30", "not caught: values below 2^30: " + top_hint},
-      {inserted_then(44721, rising, {}), "unbalanced search tree", "caught: unbalanced search tree (.t)"},
-      {inserted_then(44721, falling, {}), "unbalanced search tree", "caught: unbalanced search tree (.t)"},
-      {inserted_then(44720, rising, {}), "unbalanced search tree",
-       "not caught: unbalanced search tree: add a test with kthgen --shape N=ascending and n >= 44721"},
-      {inserted_then(100000, spread, std::vector<int>(10001, 100000)), "walk from the largest",
-       "caught: walk from the largest (.t)"},
-      {inserted_then(100000, spread, std::vector<int>(10000, 100000)), "walk from the largest",
-       "not caught: walk from the largest: add a test whose queries' k add up to more than 10^9, such as "
-       "n = 100000, m = 100000"},
-      {inserted_then(200001, falling, {}), "sorted array, shifting inserts",
-       "caught: sorted array, shifting inserts (.t)"},
-      {inserted_then(200000, falling, {}), "sorted array, shifting inserts",
-       "not caught: sorted array, shifting inserts: add a test with kthgen --shape N=descending and "
-       "n >= 200001"},
-      {inserted_then(100000, spread, std::vector<int>(10001, 1)), "scan per query", "caught: scan per query (.t)"},
-      {inserted_then(100000, spread, std::vector<int>(10000, 1)), "scan per query",
-       "not caught: scan per query: add a test in which the elements inserted before each query add up to "
-       "more than 10^9, such as n = 100000, m = 100000"},
   };
   for (const auto& c : cases) EXPECT_EQ(model_line(c.script, c.model), c.line);
+}
+
+// A slow model is caught where its estimate is 1.25 times the limit; the lines give the
+// estimates, and a hint that says what test would exceed the limit, or that none would.
+TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
+  const std::string none = "no test within the task's limits takes more than 2 s; the slowest, ";
+  struct {
+    Script script;
+    const char* model;
+    double limit;
+    std::string line;
+  } cases[] = {
+      {inserted_then(52000, rising, {}), "unbalanced search tree", 2,
+       "caught: unbalanced search tree (.t, about 2.6 s)"},
+      {inserted_then(52000, falling, {}), "unbalanced search tree", 2,
+       "caught: unbalanced search tree (.t, about 2.6 s)"},
+      {inserted_then(50000, rising, {}), "unbalanced search tree", 2,
+       "not caught: unbalanced search tree (slowest .t, about 2.4 s): add a test with kthgen --shape "
+       "N=ascending, n = 214748, m = 785352 (about 182 s)"},
+      {inserted_then(50000, rising, {}), "unbalanced search tree", 1.9,
+       "caught: unbalanced search tree (.t, about 2.4 s)"},
+      {inserted_then(100000, spread, std::vector<int>(2000, 100000)), "walk from the largest", 2,
+       "caught: walk from the largest (.t, about 2.6 s)"},
+      {inserted_then(100000, spread, std::vector<int>(1500, 100000)), "walk from the largest", 2,
+       "not caught: walk from the largest (slowest .t, about 2 s): add a test with n = 214748, m = 785352 "
+       "(about 945 s)"},
+      {inserted_then(100000, spread, std::vector<int>(4000, 50000)), "walk from the nearer end", 2,
+       "caught: walk from the nearer end (.t, about 2.6 s)"},
+      {inserted_then(100000, spread, std::vector<int>(4000, 100000)), "walk from the nearer end", 2,
+       "not caught: walk from the nearer end (slowest .t, about 0.021 s): add a test with n = 214748, "
+       "m = 785352 (about 473 s)"},
+      {inserted_then(214748, falling, {}), "sorted array, kept ascending", 2,
+       "not caught: sorted array, kept ascending (slowest .t, about 1.2 s): " + none +
+       "kthgen --shape N=descending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
+       "limit below 1.1 s"},
+      {inserted_then(214748, falling, {}), "sorted array, kept ascending", 0.9,
+       "caught: sorted array, kept ascending (.t, about 1.2 s)"},
+      {inserted_then(214748, rising, {}), "sorted array, kept ascending", 0.9,
+       "not caught: sorted array, kept ascending (slowest .t, about 0.043 s): add a test with kthgen "
+       "--shape N=descending, n = 214748, m = 785352 (about 1.3 s)"},
+      {inserted_then(214748, rising, {}), "sorted array, kept descending", 0.9,
+       "caught: sorted array, kept descending (.t, about 1.2 s)"},
+      {inserted_then(214748, falling, {}), "sorted array, kept descending", 2,
+       "not caught: sorted array, kept descending (slowest .t, about 0.043 s): " + none +
+       "kthgen --shape N=ascending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
+       "limit below 1.1 s"},
+      {inserted_then(100000, spread, std::vector<int>(5000, 1)), "scan per query", 2,
+       "caught: scan per query (.t, about 2.7 s)"},
+      {inserted_then(100000, spread, std::vector<int>(4000, 1)), "scan per query", 2,
+       "not caught: scan per query (slowest .t, about 2.2 s): add a test with n = 214748, m = 785352 "
+       "(about 786 s)"},
+      {ids_by_value(40000, 0), "search tree with the id as priority", 2,
+       "caught: search tree with the id as priority (.t, about 2.5 s)"},
+      {inserted_then(40000, spread, {}), "search tree with the id as priority", 2,
+       "not caught: search tree with the id as priority (slowest .t, about 0.0088 s): add a test with "
+       "kthgen --shape N=ids, n = 214748, m = 785352 (about 531 s)"},
+      // Values 1 .. n: all in the lowest bucket, and every query walks all 1024 counters.
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.8,
+       "caught: buckets over the value range (.t, about 1.1 s)"},
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 2,
+       "not caught: buckets over the value range (slowest .t, about 1.1 s): " + none + "kthgen --shape "
+       "N=dense, n = 214748, m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s"},
+      {[] {  // the same values spread over the whole range: small buckets
+         Script s = inserted_then(214748, spread, std::vector<int>(785352, 1));
+         for (int i = 0; i < 214748; i++) s.ops[i].value *= 10000;
+         return s;
+       }(),
+       "buckets over the value range", 0.8,
+       "not caught: buckets over the value range (slowest .t, about 0.2 s): add a test with kthgen --shape "
+       "N=dense, n = 214748, m = 785352 (about 1.1 s)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(model_line(c.script, c.model, c.limit), c.line) << c.limit;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(KthgenArgs, HelpSaysWhatASetterNeeds) {
        {".N.in", ".N.out", "KTHGEN_SEED", "0 .. 214748", "1000100 - n", "0 to 4294967295", "Ctrl-D",
         "Ctrl-Z, then Enter", "Exit status", "0xC000013A", "set KTHGEN_SEED=2026",
         "$env:KTHGEN_SEED = \"2026\"", ".\\kthgen.exe control.txt", "kthgen: note: ",
-        "\n  ascending ", "\n  descending ", "\n  top ", "\n  ascending+top ", "\n  descending+top ",
+        "\n  ascending ", "\n  descending ", "\n  top ", "\n  dense ", "\n  ids ", "ascending+dense+ids",
         "\n  kthcheck --report "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   // The Windows build's help shows Windows: Ctrl-C's status as cmd shows it, its paths.
@@ -159,21 +159,22 @@ struct Refusal {
   const char* message;   // the whole standard error, after "kthgen: "
 };
 
+// What every unknown shape's message ends with.
+#define SHAPES                                                                                       \
+  "; the shapes are ascending or descending, top, dense and ids, joined by + with at most one of" \
+  " each (such as ascending+dense+ids)"
+
 TEST_F(KthgenArgs, RefusalsNameTheArgument) {
   const Refusal cases[] = {
-      {"--shape 12=sideways", "20 1 1", "--shape 12=sideways: unknown shape \"sideways\"; the shapes"
-       " are ascending, descending, top, ascending+top and descending+top"},
+      {"--shape 12=sideways", "20 1 1", "--shape 12=sideways: unknown shape \"sideways\"" SHAPES},
       {"--shape 12=ascending+descending", "20 1 1", "--shape 12=ascending+descending: unknown shape"
-       " \"ascending+descending\"; the shapes are ascending, descending, top, ascending+top and"
-       " descending+top"},
-      {"--shape 12=top+top", "20 1 1", "--shape 12=top+top: unknown shape \"top+top\"; the shapes are"
-       " ascending, descending, top, ascending+top and descending+top"},
-      {"--shape 12=top+", "20 1 1", "--shape 12=top+: unknown shape \"top+\"; the shapes are"
-       " ascending, descending, top, ascending+top and descending+top"},
-      {"--shape 12=Top", "20 1 1", "--shape 12=Top: unknown shape \"Top\"; the shapes are ascending,"
-       " descending, top, ascending+top and descending+top"},
-      {"--shape 12=", "20 1 1", "--shape 12=: unknown shape \"\"; the shapes are ascending,"
-       " descending, top, ascending+top and descending+top"},
+       " \"ascending+descending\"" SHAPES},
+      {"--shape 12=top+top", "20 1 1", "--shape 12=top+top: unknown shape \"top+top\"" SHAPES},
+      {"--shape 12=ids+dense+ids", "20 1 1", "--shape 12=ids+dense+ids: unknown shape"
+       " \"ids+dense+ids\"" SHAPES},
+      {"--shape 12=top+", "20 1 1", "--shape 12=top+: unknown shape \"top+\"" SHAPES},
+      {"--shape 12=Top", "20 1 1", "--shape 12=Top: unknown shape \"Top\"" SHAPES},
+      {"--shape 12=", "20 1 1", "--shape 12=: unknown shape \"\"" SHAPES},
       {"--shape 13-12=top", "20 1 1", "--shape 13-12=top: malformed tests \"13-12\": give a test"
        " number or a range A-B with A <= B, in plain digits"},
       {"--shape 12-=top", "20 1 1", "--shape 12-=top: malformed tests \"12-\": give a test number or"

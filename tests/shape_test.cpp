@@ -45,19 +45,24 @@ class Shapes : public Batch {
 struct ShapedCase {
   int test;
   int order;  // 1 rising, -1 falling, 0 as drawn (also what ascending or descending does for n = 1)
-  bool top;
+  bool top, dense, ids;
 };
 
 // Every test that no --shape names is byte for byte the test of a run without
-// the option; a shaped test differs from it only in its values, as its shape says.
+// the option; a shaped test differs from it only in its values (or its ids), as its shape says.
 TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
-  const std::string control = "21\n60 40\n50 50\n50 50\n50 50\n50 50\n50 50\n1 3\n0 0\n40 10\n"
-                              "1 2\n30 30\n";
+  const std::string control = "24\n60 40\n50 50\n50 50\n50 50\n50 50\n50 50\n1 3\n0 0\n40 10\n"
+                              "1 2\n30 30\n50 50\n50 50\n40 40\n";
   const std::string args = "--shape 12=ascending --shape 13=descending --shape 14=top"
                            " --shape 15=ascending+top --shape 16=top+descending"
-                           " --shape 17-18=descending+top --shape 20=ascending";
-  const ShapedCase shaped[] = {{12, 1, false}, {13, -1, false}, {14, 0, true}, {15, 1, true},
-                               {16, -1, true}, {17, 0, true},   {18, 0, true}, {20, 0, false}};
+                           " --shape 17-18=descending+top --shape 20=ascending"
+                           " --shape 22=dense+top+ascending --shape 23=ids+dense --shape 24=descending+ids";
+  const ShapedCase shaped[] = {{12, 1, false, false, false}, {13, -1, false, false, false},
+                               {14, 0, true, false, false},  {15, 1, true, false, false},
+                               {16, -1, true, false, false}, {17, 0, true, false, false},
+                               {18, 0, true, false, false},  {20, 0, false, false, false},
+                               {22, 1, true, true, false},   {23, 0, false, true, true},
+                               {24, -1, false, false, true}};
   Outcome plain = generate("", control);
   ASSERT_EQ(plain.status, 0) << plain.err;
   std::vector<std::string> names = files(), contents;
@@ -80,25 +85,37 @@ TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(file(names[i]).substr(0, file(names[i]).find('\n')),
               contents[i].substr(0, contents[i].find('\n')));
+    std::vector<int> drawn = values_of(before), got = values_of(after);
+    int n = static_cast<int>(drawn.size());
+    std::vector<int> sorted_got = got;
+    std::sort(sorted_got.begin(), sorted_got.end());
     for (std::size_t j = 0; j < after.size(); j++) {
       EXPECT_EQ(after[j].kind, before[j].kind) << "line " << j + 2;
-      EXPECT_EQ(after[j].a, before[j].a) << "line " << j + 2;
+      if (after[j].kind == 2 || !c->ids) {
+        EXPECT_EQ(after[j].a, before[j].a) << "line " << j + 2;
+        continue;
+      }
+      auto above = sorted_got.end() - std::upper_bound(sorted_got.begin(), sorted_got.end(), after[j].value);
+      EXPECT_EQ(after[j].a, above + 1) << "line " << j + 2 << ": the id is the descending rank";
     }
-    std::vector<int> drawn = values_of(before), got = values_of(after);
     if (drawn.empty()) continue;  // n = 0: nothing to change
-    int n = static_cast<int>(drawn.size());
     if (c->order == 0) {
-      for (int j = 0; j < n; j++) EXPECT_EQ(got[j] - drawn[j], got[0] - drawn[0]) << "one amount";
+      for (int j = 0; j < n; j++)
+        if (c->dense)  // in the drawn order
+          EXPECT_EQ(std::count_if(got.begin(), got.end(), [&](int v) { return v < got[j]; }),
+                    std::count_if(drawn.begin(), drawn.end(), [&](int v) { return v < drawn[j]; }));
+        else
+          EXPECT_EQ(got[j] - drawn[j], got[0] - drawn[0]) << "one amount";
     } else {
       for (int j = 1; j < n; j++) EXPECT_EQ(got[j] > got[j - 1], c->order > 0) << "value " << j;
     }
-    std::vector<int> sorted_drawn = drawn, sorted_got = got;
+    std::vector<int> sorted_drawn = drawn;
     std::sort(sorted_drawn.begin(), sorted_drawn.end());
-    std::sort(sorted_got.begin(), sorted_got.end());
+    if (c->dense)
+      for (int j = 0; j < n; j++) sorted_drawn[j] = j + 1;
     int raise = c->top ? 10000 * n - sorted_drawn.back() : 0;
     for (int& v : sorted_drawn) v += raise;
-    EXPECT_EQ(sorted_got, sorted_drawn) << "the drawn values, raised when top";
-    EXPECT_EQ(sorted_got.back(), c->top ? 10000 * n : *std::max_element(drawn.begin(), drawn.end()));
+    EXPECT_EQ(sorted_got, sorted_drawn) << "the drawn values, dense when dense, raised when top";
   }
   Outcome verdicts = check();
   EXPECT_EQ(verdicts.status, 0) << verdicts.out << verdicts.err;

@@ -68,11 +68,12 @@ class Shapes : public Batch {
   }
 };
 
-// The hints' example sizes catch their models, and shaped tests catch the rest.
+// The largest test of each shape catches the slow models that some test within the task's
+// limits can catch at 2 s, and the estimates in the hints are those of the tests they name.
 TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
-  Outcome r = shaped("16\n10 10\n100000 100000\n107375 107375\n214748 785352\n"
-                     "214748 785352\n214748 785352\n",
-                     "--shape 13=top --shape 15=ascending --shape 16=descending");
+  Outcome r = shaped("18\n10 10\n100000 100000\n107375 107375\n214748 785352\n",
+                     "--shape 13=top --shape 15=ascending --shape 16=descending --shape 17=dense"
+                     " --shape 18=ids");
   ASSERT_EQ(r.status, 0) << r.err;
   r = check("--report");
   EXPECT_EQ(r.status, 0) << r.out;
@@ -83,23 +84,54 @@ TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
             "caught: 100000 elements (.13)\n"
             "caught: 1000000 operations (.14)\n"
             "caught: values below 2^30 (.13)\n"
-            "caught: unbalanced search tree (.15)\n"
-            "caught: walk from the largest (.12)\n"
-            "caught: sorted array, shifting inserts (.16)\n"
-            "caught: scan per query (.12)\n");
+            "caught: unbalanced search tree (.15, about 182 s)\n"
+            "caught: walk from the largest (.12, about 32 s)\n"
+            "caught: walk from the nearer end (.12, about 16 s)\n"
+            "not caught: sorted array, kept ascending (slowest .16, about 1.3 s): no test within the task's "
+            "limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, m = 785352, "
+            "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+            "not caught: sorted array, kept descending (slowest .15, about 1.3 s): no test within the task's "
+            "limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, m = 785352, "
+            "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+            "caught: scan per query (.12, about 27 s)\n"
+            "caught: search tree with the id as priority (.18, about 531 s)\n"
+            "not caught: buckets over the value range (slowest .17, about 1.1 s): no test within the task's "
+            "limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes "
+            "about 1.1 s and would catch it at a time limit below 0.9 s\n");
+  // At a limit that no test reaches, each slow model's slowest test takes what the hint says
+  // of the largest test of its shape, within 2 %.
+  r = check("--report --time-limit 1000");
+  int slow = 0;
+  for (std::size_t at = 0; (at = r.out.find("not caught: ", at)) != std::string::npos; at++) {
+    std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    std::size_t slowest = line.find("(slowest ."), hint = line.find("takes about ");
+    if (slowest == std::string::npos) continue;  // an answer model
+    slow++;
+    double measured = std::stod(line.substr(line.find(", about ", slowest) + 8));
+    double said = std::stod(line.substr(hint + 12));
+    EXPECT_NEAR(measured, said, said * 0.02) << line;
+  }
+  EXPECT_EQ(slow, 8);
 }
 
 // The sample set, made as examples/make-sample.sh makes it, covers every case and catches
-// every model.
+// every model that some test within the task's limits can catch at 2 s.
 TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
   std::ifstream file(std::string(KTHGEN_SOURCE_DIR) + "/examples/control.txt");
   std::string control((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::string last = control.substr(0, control.find('\n'));
-  ASSERT_EQ(shaped(control, "--shape " + last + "=descending+top").status, 0);
+  int last = std::stoi(control.substr(0, control.find('\n')));
+  auto shape = [&](int back, const char* name) { return " --shape " + std::to_string(last - back) + "=" + name; };
+  ASSERT_EQ(shaped(control, shape(3, "descending+top") + shape(2, "ascending") + shape(1, "dense") + shape(0, "ids"))
+                .status,
+            0);
   Outcome r = check("--report");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("not "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\ncaught: "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not covered"), std::string::npos) << r.out;
+  for (std::size_t at = 0; (at = r.out.find("not caught: ", at)) != std::string::npos; at++) {
+    std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_NE(line.find("no test within the task's limits takes more than 2 s"), std::string::npos) << line;
+  }
+  EXPECT_NE(r.out.find("\ncaught: search tree with the id as priority"), std::string::npos) << r.out;
 }
 
 }  // namespace

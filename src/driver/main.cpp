@@ -41,14 +41,16 @@ const char* const HELP =
     "Limits: n 0 .. 214748; m 0 .. 1000100 - n, and 0 when n = 0; a highest test\n"
     "number below 11 writes no test.\n"
     "\n"
-    "--shape TESTS=SHAPE changes the values of the tests TESTS, a number (39) or a\n"
-    "range (35-40); their kinds, ids and k, and every other test, stay as drawn.\n"
-    "Give it once for each group of tests. SHAPE is one of:\n"
-    "  ascending         the values rise along the script\n"
-    "  descending        the values fall along the script\n"
-    "  top               all raised by one amount, so that the largest is 10000*n\n"
-    "  ascending+top     both (also top+ascending)\n"
-    "  descending+top    both (also top+descending)\n"
+    "--shape TESTS=SHAPE changes the values (or ids) of the tests TESTS, a number\n"
+    "(39) or a range (35-40); their kinds and k, and the other tests, stay as drawn.\n"
+    "Give it once for each group of tests. SHAPE joins with + at most one order\n"
+    "(ascending or descending), top, dense and ids, in any order (such as\n"
+    "ascending+dense+ids, descending+top):\n"
+    "  ascending    the values rise along the script\n"
+    "  descending   the values fall along the script\n"
+    "  top          all raised by one amount, so that the largest is 10000*n\n"
+    "  dense        replaced, in their order, by n consecutive integers from 1\n"
+    "  ids          the ids given again by value: the largest gets id 1, the next 2\n"
     "\n"
     "KTHGEN_SEED: a number from 0 to 4294967295 (blanks and tabs around it are\n"
     "ignored). The same seed, control stream and shapes give the same files.\n"
@@ -112,14 +114,18 @@ int test_number(const std::string& text) {
   return value <= INT_MAX ? static_cast<int>(value) : -1;
 }
 
-// SHAPE: ascending or descending, top, or one of the first two with top.
+// SHAPE: parts joined by +, at most one of each group: an order, top, dense, ids.
 bool shape_named(const std::string& text, Shape& shape) {
-  shape = {0, false};
+  shape = {0, false, false, false};
   for (std::size_t from = 0;;) {
     std::size_t plus = text.find('+', from);
     std::string part = text.substr(from, plus - from);
     if (part == "top" && !shape.top)
       shape.top = true;
+    else if (part == "dense" && !shape.dense)
+      shape.dense = true;
+    else if (part == "ids" && !shape.ids)
+      shape.ids = true;
     else if ((part == "ascending" || part == "descending") && !shape.order)
       shape.order = part == "ascending" ? 1 : -1;
     else
@@ -143,8 +149,8 @@ std::string parse_shape(const std::string& arg, ShapedTests& s) {
            " digits";
   if (s.first < FIRST_TEST) return "test " + std::to_string(s.first) + " is below 11 (tests start at 11)";
   if (!shape_named(shape, s.shape))
-    return "unknown shape \"" + shape + "\"; the shapes are ascending, descending, top, ascending+top"
-           " and descending+top";
+    return "unknown shape \"" + shape + "\"; the shapes are ascending or descending, top, dense and ids,"
+           " joined by + with at most one of each (such as ascending+dense+ids)";
   return "";
 }
 

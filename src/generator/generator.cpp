@@ -68,9 +68,17 @@ void generate_shaped_script(int n, int m, Shape shape) {
       j += shape.order;
     }
   }
+  if (shape.dense) {
+    std::sort(V.begin(), V.end());
+    for (int j = 0; j < n; j++) A[V[j].second].arg2 = V[j].first = j + 1;
+  }
   if (shape.top && n > 0) {
     int raise = VALUE_POOL_FACTOR * VALUE_STEP_MAX * n - std::max_element(V.begin(), V.end())->first;
     for (auto& [value, i] : V) A[i].arg2 = value += raise;
+  }
+  if (shape.ids) {
+    std::sort(V.begin(), V.end());
+    for (int j = 0; j < n; j++) A[V[j].second].arg1 = n - j;
   }
   for (int i = 0; i < n + m; i++) write_op(A[i]);
 }

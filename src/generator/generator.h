@@ -5,8 +5,10 @@ constexpr int VALUE_POOL_FACTOR = 5;
 
 // What a shaped test does to its drawn values.
 struct Shape {
-  int order;  // 1 rising along the script, -1 falling, 0 as drawn
-  bool top;   // raised by one amount, so that the largest is 10000·n
+  int order;   // 1 rising along the script, -1 falling, 0 as drawn
+  bool top;    // raised by one amount, so that the largest is 10000·n
+  bool dense;  // replaced, in their order, by n consecutive integers
+  bool ids;    // the ids given again by descending value: the largest gets id 1
 };
 
 // Writes the n insertions and m queries of one test through output::put,
@@ -14,5 +16,5 @@ struct Shape {
 void generate_script(int n, int m);
 
 // The same script from the same draws, with its values reassigned by the
-// shape before it is written; V holds the new values, sorted when reordered.
+// shape before it is written; V holds the new values, sorted when shaped by value.
 void generate_shaped_script(int n, int m, Shape shape);

@@ -17,9 +17,12 @@ namespace {
 const char* const USAGE =
     "usage: kthcheck [FOLDER]            check every test in FOLDER (default: the working folder)\n"
     "       kthcheck FILE.in [FILE.out]  check one test, only the files named\n"
-    "       kthcheck --report [FOLDER]   check, then list the edge cases that the tests cover,\n"
-    "                                    the classic wrong solutions that they catch and the\n"
-    "                                    input files that repeat an earlier one\n"
+    "       kthcheck --report [--time-limit SECONDS] [FOLDER]\n"
+    "                                    check, then list the edge cases that the tests cover,\n"
+    "                                    the classic wrong solutions that they catch (a slow\n"
+    "                                    one where a test's estimated time is 1.25 times the\n"
+    "                                    time limit, default 2 seconds) and the input files\n"
+    "                                    that repeat an earlier one\n"
     "       kthcheck --answers FILE.in   check an input file, then write its answers on\n"
     "                                    standard output (kthcheck --answers .1.in > .1.out)\n"
     "       kthcheck --write-answers FILE.in...\n"
@@ -54,6 +57,18 @@ int usage_error(const std::string& what) {
 // failed write may have left nothing for the flush to fail on.
 bool flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
+// SECONDS of --time-limit: a decimal number above 0 and at most 1000, such as 2 or 1.5.
+bool seconds_of(const std::string& text, double& seconds) {
+  std::size_t dot = text.find('.');
+  std::string whole = text.substr(0, dot), part = dot == std::string::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 4 || whole.find_first_not_of("0123456789") != std::string::npos ||
+      (dot != std::string::npos && (part.empty() || part.size() > 3 ||
+                                    part.find_first_not_of("0123456789") != std::string::npos)))
+    return false;
+  seconds = std::stod(whole + (part.empty() ? "" : "." + part));
+  return seconds > 0 && seconds <= 1000;
+}
+
 // The one entry of a file named alone, with its answer file when one is named.
 Entry named_test(const std::vector<std::string>& words) {
   Entry e;
@@ -85,7 +100,8 @@ int tool::run(const std::vector<std::string>& args) {
   std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit the answers' write fails, and is reported
 #endif
   if (int status = tool::standard_option(args, tool::native(USAGE)); status >= 0) return status;
-  bool report = false, answers = false, write = false;
+  bool report = false, answers = false, write = false, limited = false;
+  double limit = 2;
   int jobs = 0;
   std::vector<std::string> words;
   for (std::size_t i = 0; i < args.size(); i++) {
@@ -95,13 +111,20 @@ int tool::run(const std::vector<std::string>& args) {
     else if (arg == "--jobs" && i + 1 == args.size()) return usage_error("--jobs needs a number of threads");
     else if (arg == "--jobs") {
       if (std::string why = parallel::parse_jobs(args[++i], jobs); !why.empty()) return usage_error(why);
-    } else if (arg == "--write-answers") write = true;
+    } else if (arg == "--time-limit" && i + 1 == args.size())
+      return usage_error("--time-limit needs SECONDS after it, such as --time-limit 2");
+    else if (arg == "--time-limit" && !seconds_of(args[++i], limit))
+      return usage_error("--time-limit " + args[i] + ": expected seconds above 0 and at most 1000, such as 2"
+                         " or 1.5");
+    else if (arg == "--time-limit") limited = true;
+    else if (arg == "--write-answers") write = true;
     else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
     else words.push_back(arg);
   }
   std::size_t count = words.size();
   if (answers && report) return usage_error("--answers and --report do not go together");
   if (answers && write) return usage_error("--answers and --write-answers do not go together");
+  if (limited && !report) return usage_error("--time-limit goes with --report");
   if (answers && count != 1)
     return usage_error("--answers takes one input file, found " + std::to_string(count) + " names");
   if (answers) return write_answers(words[0]);
@@ -131,10 +154,10 @@ int tool::run(const std::vector<std::string>& args) {
   struct Judged {
     Result result;
     std::string verdict;
-    Report::Facts facts;
+    Facts facts;
   };
   std::vector<Judged> judged(entries.size());
-  Report coverage;
+  Report coverage(limit);
   auto work = [&](std::size_t i) {
     Judgement j = judge(entries[i], false);
     if (j.result == Result::passed && report) judged[i].facts = coverage.measure(j.script, j.in);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -13,20 +14,31 @@
 namespace wrong {
 int count();
 const char* name(int model);  // model 0 .. count() - 1
+const char* hint(int model);  // an answer model: the test that catches it; a slow one: its kthgen options
 // What one script costs each model, in the order of the models: its steps by the model's rule,
 // or, for a model that answers wrongly, how many of its answers differ (or cannot be given).
 std::vector<long long> steps(const Script& script);
 }  // namespace wrong
 
+// What one passing test gives the report, from its script alone: a test can be examined
+// apart from the others, and the results folded in test order by Report::fold.
+struct Facts {
+  std::vector<bool> covers;      // per case
+  std::vector<long long> steps;  // per model, as wrong::steps
+  std::vector<long long> insertion_steps;  // per model: the part of steps that insertions take
+  std::vector<double> seconds;   // per slow model: its estimated time on the test; 0 for the others
+  std::size_t hash = 0;          // of the input file's bytes without CRs (set by Report::measure)
+};
+Facts examine(const Script& script);
+
+// A slow model is caught by a test whose estimate is at least this many times the time limit.
+constexpr double CATCH_MARGIN = 1.25;
+
 class Report {
  public:
+  explicit Report(double time_limit = 2);
   // What the report takes from one passing test, worked out apart from the
-  // others, on any thread.
-  struct Facts {
-    std::vector<bool> covers;
-    std::vector<long long> steps;  // empty when every model was caught before
-    std::size_t hash = 0;          // of the input file's bytes without CRs
-  };
+  // others, on any thread: examine(), and the hash of the input's bytes.
   Facts measure(const Script& script, const std::string& in) const;
   // Counts one passing test, in set order; a match of hashes is confirmed by
   // reading both input files again.
@@ -34,14 +46,17 @@ class Report {
   // measure, then fold.
   void add(const std::string& label, const Script& script, const std::string& in,
            const std::filesystem::path& path);
-  // "covered: CASE (.N)" or "not covered: CASE" per case, "caught: NAME (.N)" or
-  // "not caught: NAME: HINT" per wrong solution, then "duplicate: ..." lines.
+  // "covered: CASE (.N)" or "not covered: CASE" per case, "caught: NAME (.N)" (a slow one
+  // "caught: NAME (.N, about S s)") or "not caught: NAME: HINT" per wrong solution, then
+  // "duplicate: ..." lines.
   std::vector<std::string> lines() const;
 
  private:
   static constexpr int CASES = 10;
+  double limit_;                       // seconds
   std::string first_[CASES];           // the label of the first test that covers each case
-  std::vector<std::string> caught_ = std::vector<std::string>(wrong::count());  // the first test catching each
+  std::vector<std::string> caught_;    // the first test catching each model, with its estimate
+  std::vector<std::pair<std::string, double>> slowest_;  // per slow model: the slowest test so far
   struct Input {
     std::string label;
     std::filesystem::path path;
