@@ -12,22 +12,14 @@
 #include <new>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "../generator/generator.h"
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
 #include "../lock/lock.h"
 #include "../output/output.h"
+#include "../platform/system.h"
 #include "../solver/solver.h"
 #include "reader.h"
-#include "shell.h"
 #include "tables.h"
 
 namespace {
@@ -95,52 +87,21 @@ bool buffered;  // whether standard output has out_buffer yet
 
 enum class Opened { ok, failed, not_regular, no_memory };
 
-// Opens name for writing into fd. A new file is created exclusively and
-// registered just before, so that the clean-up knows it whatever happens after;
-// an existing one is opened without creating it (a FIFO cannot block the open),
-// refused unless it is a regular file, links followed (a device, a FIFO, a
-// socket), truncated, and only then registered.
+// Opens name for writing into fd. A new file is created exclusively, and
+// registered at once, so that the clean-up knows it whatever happens after;
+// an existing one is opened as platform::open_existing says, and only then
+// registered. The caller holds an interrupt block.
 Opened open_file(const char* name, int& fd) {
-  if (!interrupt::add_path(name)) return Opened::no_memory;
-#ifdef _WIN32
-  fd = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-  fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-  if (fd >= 0) return Opened::ok;
-  int error = errno;
-  interrupt::drop_last_path();
-  if ((errno = error) != EEXIST) return Opened::failed;
-#ifdef _WIN32
-  fd = _open(name, _O_WRONLY | _O_TRUNC | _O_BINARY);
-#else
-  fd = open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  error = errno;
-  struct stat st;
-  bool odd = fd >= 0 ? fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)
-                     : stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-  if (odd) {
-    if (fd >= 0) close(fd);
-    return Opened::not_regular;
+  fd = platform::create_new(name);
+  if (fd < 0 && errno != EEXIST) return Opened::failed;
+  if (fd < 0) {
+    platform::Opened how = platform::open_existing(name, fd);
+    if (how == platform::Opened::not_regular) return Opened::not_regular;
+    if (how == platform::Opened::failed) return Opened::failed;
   }
-  errno = error;
-  if (fd >= 0 && ftruncate(fd, 0) != 0) {  // only a regular file is truncated
-    error = errno;
-    close(fd);
-    errno = error;
-    return Opened::failed;
-  }
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-#endif
-  if (fd < 0) return Opened::failed;
   if (interrupt::add_path(name)) return Opened::ok;
-#ifdef _WIN32
-  _close(fd);
-  _unlink(name);  // truncated by this run, so it goes
-#else
-  close(fd);
-  unlink(name);
-#endif
+  platform::close(fd);
+  platform::remove_file(name);  // made or truncated by this run, so it goes
   return Opened::no_memory;
 }
 
@@ -148,16 +109,7 @@ Opened open_file(const char* name, int& fd) {
 bool attach(int fd) {
   std::fflush(stdout);
   if (fd == 1) return true;  // standard output was closed, and the file took its place
-#ifdef _WIN32
-  bool ok = _dup2(fd, 1) == 0;
-  int error = errno;
-  _close(fd);
-#else
-  bool ok = dup2(fd, 1) >= 0;
-  int error = errno;
-  close(fd);
-#endif
-  errno = error;
+  bool ok = platform::attach_stdout(fd);
   if (ok && !buffered) std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);  // else slower
   buffered = buffered || ok;
   return ok;
@@ -179,19 +131,11 @@ int open_output(int test_no, const char* name) {
 }
 
 // True when the file on standard output is complete: the output module's
-// buffer handed over, the stream flushed, and a close reported no error. The
-// close inside the next dup2 would drop any error, but closing a duplicate of the
-// descriptor makes a network file system write back now and report a deferred
-// write error. On Windows _close reports little of the kind.
+// buffer handed over, the stream flushed, and a close reported no error (the
+// close inside the next dup2 would drop any error).
 bool closed_cleanly() {
   if (!output::flush() || std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
-#ifdef _WIN32
-  int copy = _dup(_fileno(stdout));
-  return copy >= 0 && _close(copy) == 0;
-#else
-  int copy = dup(fileno(stdout));
-  return copy >= 0 && close(copy) == 0;
-#endif
+  return platform::close_stdout_copy();
 }
 
 int line = 1;  // the line of the control stream that the reading has reached
@@ -382,11 +326,11 @@ const char* utf16_fix() {
   const char* powershell = "(Get-Content control.txt) | Set-Content control.txt -Encoding ascii";
   const char* cmd = "type control.txt | kthgen.exe";
   static char both[160];
-  switch (parent_shell()) {
-    case Shell::powershell: return powershell;
-    case Shell::cmd: return cmd;
-    case Shell::posix: return "iconv -f UTF-16 -t UTF-8 control.txt | kthgen";
-    case Shell::unknown: break;
+  switch (platform::parent_shell()) {
+    case platform::Shell::powershell: return powershell;
+    case platform::Shell::cmd: return cmd;
+    case platform::Shell::posix: return "iconv -f UTF-16 -t UTF-8 control.txt | kthgen";
+    case platform::Shell::unknown: break;
   }
   std::snprintf(both, sizeof both, "in PowerShell: %s; in cmd: %s", powershell, cmd);
   return both;

@@ -7,22 +7,15 @@
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include "../interrupt/reserve.h"
+#include "../platform/system.h"
+#include "../tool/tool.h"
 #include "driver.h"
+#include "help.h"
 #include "tables.h"
-#include "version.h"
 
 namespace {
 
-const char* const HELP =
+const char* const HELP_HEAD =
     "usage: kthgen [--shape TESTS=SHAPE]... [FILE]\n"
     "       kthgen --help     this text (also -h; on Windows also /?, /h and -?)\n"
     "       kthgen --version  the name and version\n"
@@ -59,19 +52,9 @@ const char* const HELP =
     "Notes (\"kthgen: note: ...\") go to standard error, and so does a progress line\n"
     "when it is a terminal (not while the counts are typed there). Exit status: 0\n"
     "when every file is written; 1 on an error, with a message naming the test\n"
-    "(the files of that test are removed) or the argument. An interrupted run\n"
-#ifdef _WIN32
-    "(Ctrl-C, Ctrl-Break, a closed window) ends with status 0xC000013A, which cmd\n"
-    "shows as -1073741510.\n"
-    "\n"
-    "Examples:\n"
-#else
-    "ends as the signal ends it: 130 in a shell for Ctrl-C, 143 for SIGTERM, 129\n"
-    "for SIGHUP, 131 for SIGQUIT, 152 for SIGXCPU; on Windows 0xC000013A.\n"
-    "\n"
-    "Examples:\n"
-    "  Linux:       KTHGEN_SEED=2026 kthgen --shape 20=descending control.txt\n"
-#endif
+    "(the files of that test are removed) or the argument. An interrupted run\n";
+
+const char* const HELP_EXAMPLES =
     "  cmd:         set KTHGEN_SEED=2026\n"
     "               kthgen.exe control.txt\n"
     "  PowerShell:  $env:KTHGEN_SEED = \"2026\"\n"
@@ -79,30 +62,11 @@ const char* const HELP =
     "\n"
     "Next steps, in the folder of the tests:\n"
     "  kthcheck --report        check every test and list the cases that they cover\n"
-#ifdef _WIN32
-    "  kthpack kattis . ..\\pkg  pack the tests for a judge (kattis, polygon, plain)\n";
-#else
     "  kthpack kattis . ../pkg  pack the tests for a judge (kattis, polygon, plain)\n";
-#endif
-
-bool is_help(const std::string& word) {
-#ifdef _WIN32
-  if (word == "/?" || word == "/h" || word == "-?") return true;
-#endif
-  return word == "--help" || word == "-h";
-}
-
-// Prints the help or the version; neither reads the control stream.
-int print(const char* text) {
-  std::fputs(text, stdout);
-  if (std::fflush(stdout) == 0) return 0;
-  std::fprintf(stderr, "kthgen: cannot write to standard output: %s\n", std::strerror(errno));
-  return 1;
-}
 
 // Refuses the command line before anything is read or written.
 int refuse(const std::string& what) {
-  std::fputs(("kthgen: " + what + "\n").c_str(), stderr);
+  tool::complain(what);  // a name outside ASCII shows right on a Windows console too
   return 1;
 }
 
@@ -159,47 +123,15 @@ int shared_test(const ShapedTests& a, const ShapedTests& b) {
   return a.first <= b.last && b.first <= a.last ? std::max(a.first, b.first) : 0;
 }
 
-bool terminal(std::FILE* stream) {
-#ifdef _WIN32
-  DWORD mode;  // a console; _isatty is true of NUL too
-  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
-#else
-  return isatty(fileno(stream)) != 0;
-#endif
-}
+}  // namespace
 
-#ifdef _WIN32
-wchar_t** wide_words;  // the arguments as Windows gave them, for the control file's name
-#endif
-
-// Points standard input at the control file, argument `index` (from 1). A
-// folder is refused here, where its name is known: Linux opens one, and
-// Windows calls it a denied access.
-bool open_control(const std::string& name, int index) {
-#ifdef _WIN32
-  (void)name;
-  DWORD attributes = GetFileAttributesW(wide_words[index]);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    errno = EISDIR;
-    return false;
-  }
-  return _wfreopen(wide_words[index], L"r", stdin) != nullptr;
-#else
-  (void)index;
-  struct stat st;
-  if (!std::freopen(name.c_str(), "r", stdin)) return false;
-  if (fstat(fileno(stdin), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
-  errno = EISDIR;
-  return false;
-#endif
-}
+// Out of memory before the batch has begun: no file is written yet.
+const tool::Ending tool::ending = {"out of memory before test 11", 1};
 
 // The whole program, given the arguments after its name (UTF-8).
-int start(const std::vector<std::string>& words) {
-  for (const std::string& word : words) {
-    if (is_help(word)) return print(HELP);
-    if (word == "--version") return print("kthgen " KTHGEN_VERSION "\n");
-  }
+int tool::run(const std::vector<std::string>& words) {
+  std::string help = HELP_HEAD + std::string(HELP_INTERRUPTS) + platform::native(HELP_EXAMPLES);
+  if (int status = tool::standard_option(words, help); status >= 0) return status;
   prepare_interrupts();
   std::vector<ShapedTests> shaped;
   int file = -1;  // the index of FILE in words
@@ -228,46 +160,8 @@ int start(const std::vector<std::string>& words) {
     }
   }
   errno = 0;
-  if (file >= 0 && !open_control(words[file], file + 1))
+  if (file >= 0 && !platform::reopen_stdin(tool::path(words[file])))
     return refuse("cannot open " + words[file] + ": " + (errno ? std::strerror(errno) : "unknown error"));
-  return run_batch(shaped, terminal(stderr) && !terminal(stdin));
+  return run_batch(shaped, platform::is_console(stderr) && !platform::is_console(stdin));
 }
 
-#ifdef _WIN32
-// The arguments after the program's name, as UTF-8.
-std::vector<std::string> words_of(int argc, wchar_t** argv) {
-  std::vector<std::string> words;
-  for (int i = 1; i < argc; i++) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string word(size > 0 ? size - 1 : 0, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, argv[i], -1, word.data(), size, nullptr, nullptr);
-    words.push_back(word);
-  }
-  return words;
-}
-#else
-std::vector<std::string> words_of(int argc, char** argv) { return {argv + 1, argv + argc}; }
-#endif
-
-// Out of memory before the batch has begun: no file is written yet.
-int out_of_memory() {
-  std::fputs("kthgen: out of memory before test 11\n", stderr);
-  return 1;
-}
-
-}  // namespace
-
-#ifdef _WIN32
-// wmain (linked with -municode): a control file's name outside the ANSI code page arrives intact.
-int wmain(int argc, wchar_t** argv) {
-  wide_words = argv;
-#else
-int main(int argc, char** argv) {
-#endif
-  if (!reserve::set_aside()) return out_of_memory();
-  try {  // the arguments' copies too
-    return start(words_of(argc, argv));
-  } catch (const std::bad_alloc&) {
-    return out_of_memory();
-  }
-}

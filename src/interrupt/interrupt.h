@@ -8,10 +8,11 @@
 // (re-raised signal; exit status 0xC000013A on Windows).
 // A second interrupt during the clean-up ends the program at once.
 //
-//   ignore_write_signals() SIGPIPE and SIGXFSZ ignored, so that a write to a
+//   ignore_write_signals(keep_sigpipe)
+//                          SIGPIPE and SIGXFSZ ignored, so that a write to a
 //                          closed pipe or past the file size limit fails
 //                          (EPIPE, EFBIG) instead of ending the program
-//                          (Linux only)
+//                          (Linux only); keep_sigpipe leaves SIGPIPE's default
 //   install(close_output)  once, first thing, with the message set before it;
 //                          close_output (may be null; called on Windows only)
 //                          closes the file that the program writes, which
@@ -55,7 +56,7 @@
 //                          remove its paths (between two files).
 namespace interrupt {
 
-void ignore_write_signals();
+void ignore_write_signals(bool keep_sigpipe = false);
 void install(void (*close_output)());
 void block();
 void unblock();

@@ -5,16 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
-#ifdef _WIN32
-#include <process.h>
-#include <windows.h>
-#else
-#include <stdio.h>
-#include <unistd.h>
-#endif
-
 #include "../interrupt/interrupt.h"
-#include "../platform/file.h"
+#include "../platform/system.h"
 #include "../reference/reference.h"
 #include "../tool/tool.h"
 #include "testset.h"
@@ -23,21 +15,6 @@ namespace fs = std::filesystem;
 using std::string;
 
 namespace {
-
-#ifdef _WIN32
-const char* const LINE_END = "\r\n";  // as kthgen writes its answer files there
-int pid() { return _getpid(); }
-// Replaces the old file in one step; false with errno set.
-bool replace(const fs::path& from, const fs::path& to) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-  return false;
-}
-#else
-const char* const LINE_END = "\n";
-int pid() { return getpid(); }
-bool replace(const fs::path& from, const fs::path& to) { return rename(from.c_str(), to.c_str()) == 0; }
-#endif
 
 // Puts the file on the disk and closes it; false with errno set.
 bool finish(int fd) {
@@ -89,8 +66,8 @@ int write_one(const string& input) {
   Judgement j = judge(e, false);
   if (j.result != Result::passed) return tool::complain(j.verdict), j.result == Result::unreadable ? 2 : 1;
   string text;
-  for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + LINE_END;
-  string temp_name = output + ".kthcheck-" + std::to_string(pid());
+  for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + platform::LINE_END;
+  string temp_name = output + ".kthcheck-" + std::to_string(platform::process_id());
   fs::path to = tool::path(output), temp = tool::path(temp_name);
   const string& shown = output;
   if (string why = write_new(temp, text); !why.empty()) {
@@ -98,7 +75,7 @@ int write_one(const string& input) {
     return tool::complain("cannot write " + temp_name + ": " + why + "; " + shown + " is as it was"), 2;
   }
   interrupt::block();
-  bool renamed = replace(temp, to);
+  bool renamed = platform::replace_file(temp, to);
   int error = errno;
   if (renamed) interrupt::clear_paths();
   else interrupt::remove_paths();
@@ -106,7 +83,7 @@ int write_one(const string& input) {
   if (!renamed)
     return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + std::strerror(error) +
                           "; " + shown + " is as it was"), 2;
-  tool::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
+  platform::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
   return 0;
 }
 

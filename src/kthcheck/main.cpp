@@ -1,9 +1,10 @@
 // kthcheck: validates kthgen's test sets, input files and answers alike.
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <system_error>
 
+#include "../interrupt/interrupt.h"
+#include "../platform/system.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "answers.h"
@@ -49,7 +50,7 @@ void error(const std::string& what) {
 
 int usage_error(const std::string& what) {
   error(what);
-  tool::print(stderr, tool::native(USAGE));
+  platform::print(stderr, platform::native(USAGE));
   return status;
 }
 
@@ -87,7 +88,7 @@ int write_answers(const std::string& name) {
   if (j.result != Result::passed) return tool::complain(j.verdict), j.result == Result::unreadable ? 2 : 1;
   std::string text;
   for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + '\n';
-  tool::print(stdout, text);
+  platform::print(stdout, text);
   if (!flushed()) error(std::string("cannot write the answers: ") + std::strerror(errno));
   return status;
 }
@@ -96,10 +97,10 @@ int write_answers(const std::string& name) {
 
 int tool::run(const std::vector<std::string>& args) {
   tool::program = "kthcheck";
-#ifdef SIGXFSZ
-  std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit the answers' write fails, and is reported
-#endif
-  if (int status = tool::standard_option(args, tool::native(USAGE)); status >= 0) return status;
+  // Past a file size limit the answers' write fails, and is reported. SIGPIPE keeps its
+  // default: a reader that stops early (kthcheck --report | head) ends kthcheck as any filter.
+  interrupt::ignore_write_signals(true);
+  if (int status = tool::standard_option(args, platform::native(USAGE)); status >= 0) return status;
   bool report = false, answers = false, write = false, limited = false;
   double limit = 2;
   int jobs = 0;
@@ -167,7 +168,7 @@ int tool::run(const std::vector<std::string>& args) {
   auto take = [&](std::size_t i) {
     const Entry& e = entries[i];
     Judged& j = judged[i];
-    tool::print(stdout, e.label + ": " + j.verdict + "\n");
+    platform::print(stdout, e.label + ": " + j.verdict + "\n");
     if (j.result == Result::unreadable) status = 2;  // the verdict line says it, once
     if (j.result == Result::failed && status == 0) status = 1;
     if (j.result == Result::passed && report) coverage.fold(e.label, j.facts, e.in);
@@ -176,7 +177,7 @@ int tool::run(const std::vector<std::string>& args) {
   };
   parallel::run(entries.size(), parallel::threads(jobs, entries.size()), work, take);
   if (report)
-    for (const std::string& line : coverage.lines()) tool::print(stdout, line + "\n");
+    for (const std::string& line : coverage.lines()) platform::print(stdout, line + "\n");
   if (!flushed()) error(std::string("cannot write the verdicts: ") + std::strerror(errno));
   return status;
 }

@@ -6,12 +6,7 @@
 #include <map>
 #include <system_error>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
+#include "../platform/system.h"
 #include "../tool/tool.h"
 
 namespace fs = std::filesystem;
@@ -198,19 +193,8 @@ class Source {
   // "" once open; else the fault, with result unreadable for a read error.
   string open(const fs::path& path, const string& name, Result& result) {
     errno = 0;
-    bool regular = true;
-#ifdef _WIN32
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    regular = ec || fs::is_regular_file(status);  // a failed look is the open's to report
-    if (regular) f_ = tool::open(path, "rb");
-#else
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    regular = fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
-    if (fd >= 0 && !(regular && (f_ = fdopen(fd, "rb")))) close(fd);
-#endif
-    if (!regular) return name + " is not a regular file";
+    platform::Opened how = platform::open_regular(path, f_);
+    if (how == platform::Opened::not_regular) return name + " is not a regular file";
     if (f_) return "";
     result = Result::unreadable;
     return "cannot read " + name + ": " + (errno ? std::strerror(errno) : "read error");

@@ -5,22 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#ifdef _WIN32
-#include <direct.h>
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "../interrupt/interrupt.h"
-#include "../platform/file.h"
+#include "../platform/system.h"
 #include "../tool/tool.h"
 
 namespace fs = std::filesystem;
@@ -33,10 +19,6 @@ bool durable;
 namespace {
 
 string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
-
-#ifdef _WIN32
-string last_error() { return std::system_category().message(static_cast<int>(GetLastError())); }
-#endif
 
 // The body of copy(), with `to` open as fd; false with the reason set.
 bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& why) {
@@ -84,12 +66,7 @@ std::uint64_t Digest::value() const {
 
 string make_folder(const fs::path& path) {
   interrupt::block();
-  string why;
-#ifdef _WIN32
-  if (!CreateDirectoryW(path.c_str(), nullptr)) why = last_error();
-#else
-  if (mkdir(path.c_str(), 0777) != 0) why = reason(errno);
-#endif
+  string why = platform::make_folder(path);
   std::error_code ec;
   if (why.empty() && !interrupt::add_path(tool::name(path).c_str(), true))
     fs::remove(path, ec), why = reason(ENOMEM);
@@ -105,7 +82,7 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
     result.changed = true;
     return "";
   }
-  std::FILE* in = tool::open(from, "rb");
+  std::FILE* in = platform::open(from, "rb");
   if (!in) return result.read = true, reason(errno);
   interrupt::block();
   errno = 0;
@@ -129,45 +106,6 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
   interrupt::unblock();
   std::fclose(in);
   return why;
-}
-
-string sync_folder(const fs::path& dir) {
-#ifdef _WIN32
-  (void)dir;  // NTFS journals its folders' entries itself
-#else
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  bool ok = fd >= 0 && fsync(fd) == 0;
-  int error = errno;
-  if (fd >= 0) close(fd);
-  if (!ok) return reason(error);
-#endif
-  return "";
-}
-
-string move(const fs::path& from, const fs::path& to) {
-#ifdef _WIN32
-  if (!MoveFileExW(from.c_str(), to.c_str(), 0)) return last_error();
-#else
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return "";
-  if (errno != EINVAL && errno != ENOSYS) return reason(errno);
-  std::error_code ec;  // no RENAME_NOREPLACE here: the folder lock keeps `to` from appearing
-  if (fs::exists(fs::symlink_status(to, ec))) return reason(EEXIST);
-  if (rename(from.c_str(), to.c_str()) != 0) return reason(errno);
-#endif
-  return "";
-}
-
-string exchange(const fs::path& a, const fs::path& b, bool& unsupported) {
-  unsupported = true;
-#ifndef _WIN32
-  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
-    return unsupported = false, "";
-  unsupported = errno == EINVAL || errno == ENOSYS;
-  return reason(errno);
-#else
-  (void)a, (void)b;
-  return "not supported";
-#endif
 }
 
 }  // namespace disk

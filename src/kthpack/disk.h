@@ -1,6 +1,6 @@
 #pragma once
 // kthpack's file operations: every file and folder created exclusively, copies
-// compared with what was checked, and folder renames for swapping a set in.
+// compared with what was checked.
 // Each returns "" on success, else the system's reason.
 #include <cstdint>
 #include <filesystem>
@@ -33,12 +33,5 @@ std::string copy(const std::filesystem::path& from, const std::filesystem::path&
 // When set, each copy is on the disk before copy() returns, so that a power cut
 // after a swap finds the new set whole (--replace removes the old one).
 extern bool durable;
-// Writes a folder's entries to the disk.
-std::string sync_folder(const std::filesystem::path& dir);
-
-// Renames a folder to a name that does not exist.
-std::string move(const std::filesystem::path& from, const std::filesystem::path& to);
-// Swaps two folders in one step; `unsupported` when the file system cannot.
-std::string exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& unsupported);
 
 }  // namespace disk

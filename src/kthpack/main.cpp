@@ -5,13 +5,10 @@
 #include <cstring>
 #include <system_error>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "../interrupt/interrupt.h"
 #include "../kthcheck/testset.h"
 #include "../lock/lock.h"
+#include "../platform/system.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "disk.h"
@@ -182,15 +179,6 @@ bool renumber(vector<Entry>& entries) {
   return true;
 }
 
-// Whether two names of a path are the same; Windows ignores letter case.
-bool same_name(const fs::path& a, const fs::path& b) {
-#ifdef _WIN32
-  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-#else
-  return a == b;
-#endif
-}
-
 // Whether path lies in folder or is it: by their resolved names, and by the
 // identity of each existing folder above path (a bind mount, a junction).
 bool inside(const fs::path& path, const fs::path& folder) {
@@ -200,7 +188,7 @@ bool inside(const fs::path& path, const fs::path& folder) {
   bool by_name = true;
   // An empty name is a trailing separator; the loop ends before i would pass p's end.
   for (auto i = p.begin(), j = f.begin(); j != f.end() && !j->empty(); ++i, ++j)
-    if (i == p.end() || !same_name(*i, *j)) {
+    if (i == p.end() || !platform::same_name(*i, *j)) {
       by_name = false;
       break;
     }
@@ -238,7 +226,7 @@ string refused_dest(const fs::path& dest, const Options& o) {
 
 // The name with a separator after it, '\\' on Windows, unless it ends with one.
 string with_slash(string shown) {
-  if (shown.back() != '/' && shown.back() != '\\') shown += tool::native("/");
+  if (shown.back() != '/' && shown.back() != '\\') shown += platform::native("/");
   return shown;
 }
 
@@ -283,22 +271,10 @@ string make_dest(const fs::path& dest) {
 string make_under(const fs::path& dest, const string& dest_name, const string& rel) {
   for (std::size_t slash = rel.find('/'); slash != string::npos; slash = rel.find('/', slash + 1)) {
     string sub = rel.substr(0, slash);
-    if (string why = make_one(dest / tool::path(sub), with_slash(dest_name) + tool::native(sub)); !why.empty())
+    if (string why = make_one(dest / tool::path(sub), with_slash(dest_name) + platform::native(sub)); !why.empty())
       return why;
   }
   return "";
-}
-
-// Whether the folder is a link to another: a symbolic link, or on Windows any
-// reparse point (a junction too), which MinGW's symlink_status does not report.
-bool is_link(const fs::path& dir) {
-#ifdef _WIN32
-  DWORD attributes = GetFileAttributesW(dir.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-#else
-  std::error_code ec;
-  return fs::is_symlink(fs::symlink_status(dir, ec));
-#endif
 }
 
 // Lists a target folder that exists; "" or why the run is refused.
@@ -307,7 +283,7 @@ string scan(Target& t, Kind kind, bool replace) {
   fs::file_status s = fs::status(t.dir, ec);
   if (!fs::exists(s)) return "";
   if (!fs::is_directory(s)) return t.shown + " exists and is not a folder";
-  if (replace && is_link(t.dir))  // a rename would move the link, not its folder
+  if (replace && platform::is_link(t.dir))  // a rename would move the link, not its folder
     return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " + t.shown +
            " a folder of its own";
   t.existed = true;
@@ -353,18 +329,18 @@ string size_text(std::uint64_t bytes) {
 string swap_in(Target& t) {
   string why;
   for (; t.moved < t.others.size(); t.moved++)
-    if (!(why = disk::move(t.dir / tool::path(t.others[t.moved]), t.side / tool::path(t.others[t.moved]))).empty())
+    if (!(why = platform::move(t.dir / tool::path(t.others[t.moved]), t.side / tool::path(t.others[t.moved]))).empty())
       return "cannot move " + with_slash(t.shown) + t.others[t.moved] + " into the new set's folder: " + why;
   if (!t.existed) {
-    if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
+    if (!(why = platform::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
     return t.swap = Target::renamed, "";
   }
   bool unsupported = false;
-  if ((why = disk::exchange(t.dir, t.side, unsupported)).empty()) return t.swap = Target::exchanged, "";
+  if ((why = platform::exchange(t.dir, t.side, unsupported)).empty()) return t.swap = Target::exchanged, "";
   if (!unsupported) return "cannot swap " + t.side_shown + " for " + t.shown + ": " + why;
-  if (!(why = disk::move(t.dir, t.aside)).empty()) return "cannot rename " + t.shown + ": " + why;
+  if (!(why = platform::move(t.dir, t.aside)).empty()) return "cannot rename " + t.shown + ": " + why;
   t.swap = Target::two_renames;
-  if (!(why = disk::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
+  if (!(why = platform::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
   return "";
 }
 
@@ -372,16 +348,16 @@ string swap_in(Target& t) {
 bool swap_back(Target& t) {
   bool ok = true;
   bool unsupported;
-  if (t.swap == Target::renamed) ok = disk::move(t.dir, t.side).empty();
-  if (t.swap == Target::exchanged) ok = disk::exchange(t.dir, t.side, unsupported).empty();
+  if (t.swap == Target::renamed) ok = platform::move(t.dir, t.side).empty();
+  if (t.swap == Target::exchanged) ok = platform::exchange(t.dir, t.side, unsupported).empty();
   if (t.swap == Target::two_renames) {
-    if (!fs::exists(t.side)) ok = disk::move(t.dir, t.side).empty();
-    ok = ok && disk::move(t.aside, t.dir).empty();
+    if (!fs::exists(t.side)) ok = platform::move(t.dir, t.side).empty();
+    ok = ok && platform::move(t.aside, t.dir).empty();
   }
   t.swap = Target::none;
   while (ok && t.moved > 0) {
     t.moved--;
-    ok = disk::move(t.side / tool::path(t.others[t.moved]), t.dir / tool::path(t.others[t.moved])).empty();
+    ok = platform::move(t.side / tool::path(t.others[t.moved]), t.dir / tool::path(t.others[t.moved])).empty();
   }
   return ok;
 }
@@ -454,7 +430,7 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     const Judged& j = judged[i];
     std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
     if (j.result != Result::passed) {
-      tool::print(stdout, e.label + ": " + j.verdict + "\n");
+      platform::print(stdout, e.label + ": " + j.verdict + "\n");
       if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from)), status = 2;
       if (status == 0) status = 1;
       return true;
@@ -462,8 +438,8 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     std::size_t n = ++plan.tests;
     string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
                                         : string(width - e.number.size(), '0') + e.number;
-    plan.files.push_back({e.in, from + tool::native(e.in_name), t, nn + in_end, j.in, false});
-    plan.files.push_back({e.out, from + tool::native(e.out_name), t, nn + out_end, j.out, true});
+    plan.files.push_back({e.in, from + platform::native(e.in_name), t, nn + in_end, j.in, false});
+    plan.files.push_back({e.out, from + platform::native(e.out_name), t, nn + out_end, j.out, true});
     const string& rel = targets[t].rel;
     plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
     return true;
@@ -526,7 +502,7 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
 // Swaps every target's new folder in; on a failure undoes the swaps so far.
 int swap_all(vector<Target>& targets, const string& dest_name) {
   for (const Target& t : targets)
-    if (string why = disk::sync_folder(t.side); !why.empty())
+    if (string why = platform::sync_folder(t.side); !why.empty())
       return fail(2, "cannot write " + t.side_shown + ": " + why + "; the old set is in place");
   for (std::size_t i = 0; i < targets.size(); i++) {
     string why = swap_in(targets[i]);
@@ -543,7 +519,7 @@ int swap_all(vector<Target>& targets, const string& dest_name) {
 int print_all(const vector<string>& lines) {
   int err = 0;
   for (const string& line : lines) {
-    tool::print(stdout, line + "\n");
+    platform::print(stdout, line + "\n");
     if (std::ferror(stdout) && !err) err = errno ? errno : EIO;
   }
   errno = 0;
@@ -562,7 +538,7 @@ vector<Target> layout_targets(const fs::path& dest, const Options& o) {
     t.rel = rel;
     string sub = rel.empty() ? "" : rel.substr(0, rel.size() - 1);
     t.dir = rel.empty() ? dest : dest / tool::path(sub);
-    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + tool::native(sub);
+    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + platform::native(sub);
     string base = tool::name(t.dir.filename());
     t.side = t.dir.parent_path() / tool::path(base + ".kthpack-new");
     t.aside = t.dir.parent_path() / tool::path(base + ".kthpack-old");
@@ -581,7 +557,7 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
-  if (int status = tool::standard_option(args, tool::native(USAGE)); status >= 0) return status;
+  if (int status = tool::standard_option(args, platform::native(USAGE)); status >= 0) return status;
   Options o;
   if (string why = parse(args, o); !why.empty()) return status_of(2, why);
 
@@ -639,7 +615,7 @@ int tool::run(const vector<string>& args) {
   int err = print_all(plan.lines);
   if (!kept.empty()) {
     bool one = kept.find(',') == string::npos;
-    tool::complain("note: " + with_slash(o.dest_name) + tool::native("data/sample") + " keeps its old " + (one ? "test " : "tests ") +
+    tool::complain("note: " + with_slash(o.dest_name) + platform::native("data/sample") + " keeps its old " + (one ? "test " : "tests ") +
                    kept + " beside the new set; --samples LIST replaces " + (one ? "it" : "them"));
   }
   if (!removal.empty()) return status_of(2, removal + "; the new set is in place");

@@ -10,6 +10,7 @@
 #include "../kthcheck/testset.h"
 #include "../lock/lock.h"
 #include "../tool/parallel.h"
+#include "../platform/system.h"
 #include "../tool/tool.h"
 #include "runner.h"
 #include "stress.h"
@@ -46,7 +47,7 @@ const char* const USAGE =
 
 int usage_error(const string& what) {
   tool::complain(what);
-  tool::print(stderr, USAGE);
+  platform::print(stderr, USAGE);
   return 2;
 }
 
@@ -231,7 +232,7 @@ int check_set(const Options& o, vector<Entry>& tests) {
   auto take = [&](std::size_t i) {
     auto [result, verdict] = std::move(judged[i]);
     if (result == Result::passed) return true;
-    tool::print(stdout, tests[i].label + ": " + verdict + "\n");
+    platform::print(stdout, tests[i].label + ": " + verdict + "\n");
     status = result == Result::unreadable ? 2 : std::max(status, 1);
     return true;
   };
@@ -350,7 +351,7 @@ int tool::run(const vector<string>& args) {
   for (const string& line : time_lines(o, runs, tests)) lines.push_back(line);
   string text;
   for (const string& line : lines) text += line + "\n";
-  tool::print(stdout, text);
+  platform::print(stdout, text);
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     return tool::complain(string("cannot write the results: ") + (errno ? std::strerror(errno) : "write error")), 2;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "../interrupt/interrupt.h"
+#include "../platform/system.h"
 #include "../tool/tool.h"
 #include "compare.h"
 
@@ -24,7 +25,7 @@ namespace {
 // The first bytes of a file, up to limit + 1, so that a longer one shows.
 std::string head(const std::string& name, long long limit) {
   std::string bytes;
-  if (std::FILE* f = tool::open(tool::path(name), "rb")) {
+  if (std::FILE* f = platform::open(tool::path(name), "rb")) {
     char buffer[1 << 16];
     std::size_t n;
     while (static_cast<long long>(bytes.size()) <= limit && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
@@ -100,7 +101,7 @@ std::string make_temp_folder(std::string& why) {
 bool make_temp_file(const std::string& name, std::string& why) {
   interrupt::block();
   if (!interrupt::add_path(name.c_str())) return interrupt::unblock(), why = "out of memory", false;
-  std::FILE* f = tool::open(tool::path(name), "wb");
+  std::FILE* f = platform::open(tool::path(name), "wb");
   if (!f) interrupt::drop_last_path();
   interrupt::unblock();
   if (!f) return why = "cannot make " + name, false;

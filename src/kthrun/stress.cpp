@@ -12,7 +12,7 @@
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
 #include "../output/output.h"
-#include "../platform/files.h"
+#include "../platform/system.h"
 #include "../reference/reference.h"
 #include "../tool/tool.h"
 #include "runner.h"
@@ -49,10 +49,10 @@ bool write_and_close(std::FILE* f, const string& bytes) {
 string keep_test(const string& in, const string& answers, string& why) {
   for (int k = 1; k < 1000; k++) {
     string stem = k == 1 ? "stress" : "stress-" + std::to_string(k);
-    std::FILE* f = files::create_new(stem + ".in");
+    std::FILE* f = platform::create_new_stream(tool::path(stem + ".in"));
     if (!f && errno == EEXIST) continue;
     if (!f) return why = "cannot write " + stem + ".in: " + std::strerror(errno), "";
-    std::FILE* g = files::create_new(stem + ".ans");
+    std::FILE* g = platform::create_new_stream(tool::path(stem + ".ans"));
     int e = errno;
     if (!g) {
       std::fclose(f);
@@ -89,7 +89,7 @@ int run_stress(const StressOptions& s) {
   if (path.empty()) return tool::complain("cannot start " + s.command + ": " + why), 2;
   std::vector<string> args(words.begin() + 1, words.end());
   std::uint32_t seed = s.seeded ? s.seed : static_cast<std::uint32_t>(std::random_device()());
-  tool::print(stdout, "seed " + std::to_string(seed) + "; to repeat: " + repeat_line(s, seed) + "\n");
+  platform::print(stdout, "seed " + std::to_string(seed) + "; to repeat: " + repeat_line(s, seed) + "\n");
   std::fflush(stdout);
   string dir = make_temp_folder(why);
   if (dir.empty()) return tool::complain(why), 2;
@@ -103,7 +103,7 @@ int run_stress(const StressOptions& s) {
     int n = static_cast<int>(1 + r * s.max_n / s.runs);
     int m = draw() % (2 * n + 1);
     make_test(n, m, in, answers);
-    std::FILE* f = tool::open(tool::path(in_file), "wb");
+    std::FILE* f = platform::open(tool::path(in_file), "wb");
     if (!f || !write_and_close(f, in))
       return remove_temp(), tool::complain("cannot write " + in_file + ": " + std::strerror(errno)), 2;
     process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
@@ -126,13 +126,13 @@ int run_stress(const StressOptions& s) {
     string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) + ", m = " + std::to_string(m) +
                   "): " + v.text + "; the test is in " + stem + ".in and " + stem + ".ans\n";
     if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;
-    tool::print(stdout, text);
+    platform::print(stdout, text);
     std::fflush(stdout);
     return 1;
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");
   remove_temp();
-  tool::print(stdout, "all " + std::to_string(s.runs) + " runs passed, n up to " + std::to_string(s.max_n) + "\n");
+  platform::print(stdout, "all " + std::to_string(s.runs) + " runs passed, n up to " + std::to_string(s.max_n) + "\n");
   std::fflush(stdout);
   return 0;
 }

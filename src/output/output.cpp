@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "../platform/system.h"
+
 namespace output {
 namespace {
 
@@ -12,6 +14,7 @@ constexpr int ROOM = 13;  // the longest put: "-2147483648" and its end, CR LF a
 char buffer[SIZE];
 int used;
 int failed_errno;  // the errno of a failed write not yet reported, else 0
+const bool crlf = platform::LINE_END[0] == '\r';  // Windows' line end, CR LF
 
 // Hands the buffer to standard output; after a failure the rest of the file is dropped.
 void write_out() {
@@ -27,9 +30,7 @@ void write_out() {
 void put(int x, char end) {
   if (used > SIZE - ROOM) write_out();
   char* p = std::to_chars(buffer + used, buffer + SIZE, x).ptr;
-#ifdef _WIN32
-  if (end == '\n') *p++ = '\r';  // the files are binary: the line end is written here
-#endif
+  if (end == '\n' && crlf) *p++ = '\r';  // the files are binary: the line end is written here
   *p++ = end;
   used = static_cast<int>(p - buffer);
 }

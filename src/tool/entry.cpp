@@ -1,48 +1,59 @@
-// The entry point of kthcheck and kthpack: hands tool::run the arguments as UTF-8.
-// On Windows they come as wide strings (wmain, linked with -municode), so that a
-// name outside the ANSI code page arrives intact.
+// The start of every program: the memory reserve, the program's name for its
+// messages, then tool::run on the arguments as UTF-8; and --help and --version.
+#include "entry.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "../interrupt/interrupt.h"
 #include "../interrupt/reserve.h"
+#include "../platform/system.h"
 #include "tool.h"
+#include "version.h"
 
 namespace {
 
-// Out of memory ends the run with status 2 after the lines printed so far. What
-// the run created goes; the way out allocates nothing.
+// Out of memory ends the run after the lines printed so far. What the run
+// created goes; the way out allocates nothing.
 int out_of_memory() {
   interrupt::block();
   interrupt::remove_paths();
   std::fflush(stdout);  // the lines so far come first where both streams go to one file
   std::fputs(tool::program, stderr);
-  std::fputs(": out of memory\n", stderr);
-  return 2;
+  std::fputs(": ", stderr);
+  std::fputs(tool::ending.out_of_memory, stderr);
+  std::fputs("\n", stderr);
+  return tool::ending.status;
+}
+
+// Writes text on standard output; the exit status: 0, or ending.status when the write fails.
+int answer(const std::string& text) {
+  platform::print(stdout, text);
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  tool::complain(std::string("cannot write to standard output: ") + (errno ? std::strerror(errno) : "write error"));
+  return tool::ending.status;
 }
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
+int tool::enter() {
   tool::program = KTH_PROGRAM;  // for a message before run() names it
   if (!reserve::set_aside()) return out_of_memory();
   try {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; i++) args.push_back(tool::name(argv[i]));
-    return tool::run(args);
+    return tool::run(arguments());
   } catch (const std::bad_alloc&) {
     return out_of_memory();
   }
 }
-#else
-int main(int argc, char** argv) {
-  tool::program = KTH_PROGRAM;  // for a message before run() names it
-  if (!reserve::set_aside()) return out_of_memory();
-  try {
-    return tool::run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::bad_alloc&) {
-    return out_of_memory();
+
+int tool::standard_option(const std::vector<std::string>& args, const std::string& usage) {
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h" || platform::is_system_help_word(arg)) return answer(usage);
+    if (arg == "--version") return answer(std::string(tool::program) + " " KTHGEN_VERSION "\n");
   }
+  return -1;
 }
-#endif
+

@@ -1,29 +1,21 @@
-#include "lock.h"
-
-#ifdef _WIN32
+// The folder lock on Windows: a named mutex for the folder's identity, which
+// exists exactly while a run holds a handle to it.
 #include <windows.h>
 
 #include <cwchar>
 #include <string>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
+
+#include "../platform/wide_windows.h"
+#include "lock.h"
 
 namespace folder_lock {
-
-#ifdef _WIN32
 
 namespace {
 
 // "kthgen-SERIAL-INDEX" for the folder, or "" when it cannot be identified.
 std::wstring mutex_name(const char* dir) {
-  int size = MultiByteToWideChar(CP_UTF8, 0, dir, -1, nullptr, 0);
-  if (size <= 0) return L"";
-  std::wstring wide(size, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, dir, -1, wide.data(), size);
+  std::wstring wide = platform::wide(dir);
+  if (wide.empty()) return L"";
   HANDLE folder = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return L"";
@@ -65,40 +57,5 @@ bool busy(const char* dir) {
   }
   return false;
 }
-
-#else
-
-namespace {
-
-// The folder opened for flock, on a descriptor above the standard streams: one
-// of them may be closed, and must stay closed rather than become the folder.
-int open_folder(const char* dir) {
-  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || fd > 2) return fd;
-  int high = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-  close(fd);
-  return high;
-}
-
-}  // namespace
-
-State take(const char* dir) {
-  int fd = open_folder(dir);
-  if (fd < 0) return State::unavailable;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return State::taken;  // fd stays open until exit
-  bool held = errno == EWOULDBLOCK;
-  close(fd);
-  return held ? State::busy : State::unavailable;
-}
-
-bool busy(const char* dir) {
-  int fd = open_folder(dir);
-  if (fd < 0) return false;
-  bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);  // drops the shared lock, if it was taken
-  return held;
-}
-
-#endif
 
 }  // namespace folder_lock

@@ -1,0 +1,169 @@
+// The system operations of system.h on Linux and other POSIX systems.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "system.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+const char* const LINE_END = "\n";
+
+bool is_system_help_word(const std::string&) { return false; }
+std::string native(std::string text) { return text; }
+
+bool is_console(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
+void print(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+Shell parent_shell() { return Shell::posix; }
+
+std::FILE* open(const fs::path& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+int create_new(const fs::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+std::FILE* create_new_stream(const fs::path& path) {
+  int fd = create_new(path);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
+Opened open_existing(const fs::path& path, int& fd) {
+  fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int error = errno;
+  struct stat st;
+  bool odd = fd >= 0 ? fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)
+                     : stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+  if (odd) {
+    if (fd >= 0) ::close(fd);
+    return Opened::not_regular;
+  }
+  errno = error;
+  if (fd < 0) return Opened::failed;
+  if (ftruncate(fd, 0) != 0) {  // only a regular file is truncated
+    error = errno;
+    ::close(fd);
+    errno = error;
+    return Opened::failed;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return Opened::ok;
+}
+
+Opened open_regular(const fs::path& path, std::FILE*& file) {
+  file = nullptr;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  bool regular = fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
+  if (fd >= 0 && !(regular && (file = fdopen(fd, "rb")))) ::close(fd);
+  if (!regular) return Opened::not_regular;
+  return file ? Opened::ok : Opened::failed;
+}
+
+bool reopen_stdin(const fs::path& path) {
+  struct stat st;
+  if (!std::freopen(path.c_str(), "r", stdin)) return false;
+  if (fstat(fileno(stdin), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
+  errno = EISDIR;
+  return false;
+}
+
+bool attach_stdout(int fd) {
+  bool ok = dup2(fd, 1) >= 0;
+  int error = errno;
+  ::close(fd);
+  errno = error;
+  return ok;
+}
+
+bool close_stdout_copy() {
+  int copy = dup(fileno(stdout));
+  return copy >= 0 && ::close(copy) == 0;
+}
+
+static int put(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
+
+bool write_all(int fd, const char* data, std::size_t n) {
+  while (n > 0) {
+    errno = 0;
+    int done = put(fd, data, static_cast<unsigned>(n < (1u << 30) ? n : 1u << 30));
+    if (done <= 0) {
+      if (done == 0 || errno == 0) errno = ENOSPC;
+      return false;
+    }
+    data += done, n -= done;
+  }
+  return true;
+}
+
+int sync(int fd) { return fsync(fd); }
+int close(int fd) { return ::close(fd); }
+int remove_file(const fs::path& path) { return unlink(path.c_str()); }
+
+void remove_now(const fs::path& path, bool folder) {
+  if (folder)
+    rmdir(path.c_str());
+  else
+    unlink(path.c_str());
+}
+
+bool replace_file(const fs::path& from, const fs::path& to) {
+  return rename(from.c_str(), to.c_str()) == 0;
+}
+int process_id() { return getpid(); }
+
+void nap() {
+  struct timespec pause = {0, 1000000};
+  nanosleep(&pause, nullptr);
+}
+
+static std::string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
+
+std::string make_folder(const fs::path& path) {
+  return mkdir(path.c_str(), 0777) == 0 ? "" : reason(errno);
+}
+
+std::string sync_folder(const fs::path& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool ok = fd >= 0 && fsync(fd) == 0;
+  int error = errno;
+  if (fd >= 0) ::close(fd);
+  return ok ? "" : reason(error);
+}
+
+std::string move(const fs::path& from, const fs::path& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return "";
+  if (errno != EINVAL && errno != ENOSYS) return reason(errno);
+  std::error_code ec;  // no RENAME_NOREPLACE here: the folder lock keeps `to` from appearing
+  if (fs::exists(fs::symlink_status(to, ec))) return reason(EEXIST);
+  if (rename(from.c_str(), to.c_str()) != 0) return reason(errno);
+  return "";
+}
+
+std::string exchange(const fs::path& a, const fs::path& b, bool& unsupported) {
+  unsupported = false;
+  if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return "";
+  unsupported = errno == EINVAL || errno == ENOSYS;
+  return reason(errno);
+}
+
+bool is_link(const fs::path& dir) {
+  std::error_code ec;
+  return fs::is_symlink(fs::symlink_status(dir, ec));
+}
+
+bool same_name(const fs::path& a, const fs::path& b) { return a == b; }
+
+}  // namespace platform
