@@ -87,21 +87,21 @@ bool buffered;  // whether standard output has out_buffer yet
 
 enum class Opened { ok, failed, not_regular, no_memory };
 
-// Opens name for writing into fd. A new file is created exclusively, and
-// registered at once, so that the clean-up knows it whatever happens after;
-// an existing one is opened as platform::open_existing says, and only then
+// Opens name for writing into fd: a new file created exclusively and
+// registered at once, so that the clean-up knows it whatever happens after; an
+// existing one opened as platform::open_existing says, and only then
 // registered. The caller holds an interrupt block.
 Opened open_file(const char* name, int& fd) {
-  fd = platform::create_new(name);
-  if (fd < 0 && errno != EEXIST) return Opened::failed;
-  if (fd < 0) {
-    platform::Opened how = platform::open_existing(name, fd);
-    if (how == platform::Opened::not_regular) return Opened::not_regular;
-    if (how == platform::Opened::failed) return Opened::failed;
-  }
+  fd = interrupt::create_file(name);
+  if (fd >= 0) return Opened::ok;
+  if (errno == ENOMEM) return Opened::no_memory;
+  if (errno != EEXIST) return Opened::failed;
+  platform::Opened how = platform::open_existing(name, fd);
+  if (how == platform::Opened::not_regular) return Opened::not_regular;
+  if (how == platform::Opened::failed) return Opened::failed;
   if (interrupt::add_path(name)) return Opened::ok;
   platform::close(fd);
-  platform::remove_file(name);  // made or truncated by this run, so it goes
+  platform::remove_file(name);  // truncated by this run, so it goes
   return Opened::no_memory;
 }
 

@@ -1,5 +1,6 @@
 // The registry of the paths to remove and the message, shared by both systems'
 // handlers (interrupt_posix.cpp, interrupt_windows.cpp).
+#include <cerrno>
 #include <new>
 #include <string>
 
@@ -75,6 +76,19 @@ bool add_path(const char* path, bool folder) {
   unlock_registry();
   unblock();
   return added;
+}
+
+int create_file(const std::filesystem::path& path) {
+  block();
+  int fd = platform::create_new(path);
+  if (fd >= 0 && !add_path(path.u8string().c_str())) {
+    platform::close(fd);
+    platform::remove_file(path);
+    errno = ENOMEM;
+    fd = -1;
+  }
+  unblock();
+  return fd;
 }
 
 void drop_last_path() {

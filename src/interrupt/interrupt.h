@@ -26,6 +26,10 @@
 //                          once an existing file is truncated), by its name
 //                          (UTF-8 on Windows), as many as a program makes;
 //                          false if memory runs out
+//   create_file(path)      creates the file exclusively for writing
+//                          (platform::create_new) and registers it, as one
+//                          section; the descriptor, or -1 with errno set
+//                          (ENOMEM when it could not be registered: it is gone)
 //   drop_last_path()       unregisters the last path: it was registered just
 //                          before a creation that then did not happen (on a
 //                          program's one thread; no worker may be running)
@@ -54,6 +58,8 @@
 //                          A program that reads no input calls the pair
 //                          where the handler may close its output and
 //                          remove its paths (between two files).
+#include <filesystem>
+
 namespace interrupt {
 
 void ignore_write_signals(bool keep_sigpipe = false);
@@ -61,6 +67,7 @@ void install(void (*close_output)());
 void block();
 void unblock();
 bool add_path(const char* path, bool folder = false);
+int create_file(const std::filesystem::path& path);
 void drop_last_path();
 void clear_paths();
 void remove_paths();

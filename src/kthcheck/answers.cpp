@@ -38,18 +38,9 @@ string answer_name(const string& input) {
 // Writes the text to a new file; "" or the system's reason.
 string write_new(const fs::path& path, const string& text) {
   errno = 0;
-  interrupt::block();
-  int fd = platform::create_new(path);
-  string why = fd < 0 ? std::strerror(errno) : "";
-  if (fd >= 0 && !interrupt::add_path(tool::name(path).c_str())) {
-    finish(fd);
-    std::error_code ec;
-    fs::remove(path, ec);
-    why = std::strerror(ENOMEM);
-    fd = -1;
-  }
-  interrupt::unblock();
-  if (fd < 0) return why;
+  int fd = interrupt::create_file(path);
+  if (fd < 0) return std::strerror(errno);
+  string why;
   if (!platform::write_all(fd, text.data(), text.size())) why = std::strerror(errno);
   errno = 0;
   if (!finish(fd) && why.empty()) why = std::strerror(errno ? errno : EIO);

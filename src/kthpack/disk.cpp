@@ -86,15 +86,10 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
   if (!in) return result.read = true, reason(errno);
   interrupt::block();
   errno = 0;
-  int fd = platform::create_new(to);
-  int error = errno;
+  int fd = interrupt::create_file(to);
   string why;
   if (fd < 0) {
-    why = reason(error);
-  } else if (!interrupt::add_path(tool::name(to).c_str())) {
-    platform::close(fd);
-    fs::remove(to, ec);
-    why = reason(ENOMEM);
+    why = reason(errno);
   } else {
     Digest seen;
     bool ok = pour(in, fd, crlf, seen, result, why);

@@ -96,7 +96,7 @@ int run_stress(const StressOptions& s) {
   string in_file = dir + "/test.in", out_file = dir + "/test.out";
   if (!make_temp_file(in_file, why) || !make_temp_file(out_file, why)) return remove_temp(), tool::complain(why), 2;
   seed_draws(seed);
-  bool progress = process::terminal(stderr);
+  bool progress = platform::is_console(stderr);
   auto shown = std::chrono::steady_clock::now();
   string in, answers;
   for (long long r = 0; r < s.runs; r++) {

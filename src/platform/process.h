@@ -48,7 +48,4 @@ void stop_all();
 // The processors that this process may use.
 int cores();
 
-// Whether the stream is a terminal (a console on Windows).
-bool terminal(std::FILE* stream);
-
 }  // namespace process

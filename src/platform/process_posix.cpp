@@ -261,6 +261,4 @@ int cores() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
-bool terminal(std::FILE* stream) { return isatty(fileno(stream)); }
-
 }  // namespace process

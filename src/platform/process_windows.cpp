@@ -1,6 +1,7 @@
 // Runs on Windows: each child in a Job object of its own, which caps its
 // committed memory and ends everything in it when kthrun closes it or ends.
 #include "process.h"
+#include "wide_windows.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX  // std::max, not the macro
@@ -42,20 +43,6 @@ void lock() {
 }
 void unlock() { LeaveCriticalSection(&guard); }
 
-std::wstring wide(const std::string& s) {
-  std::wstring w(MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, w.data(), static_cast<int>(w.size()));
-  w.pop_back();
-  return w;
-}
-
-std::string narrow(const std::wstring& w) {
-  std::string s(WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, s.data(), static_cast<int>(s.size()), nullptr, nullptr);
-  s.pop_back();
-  return s;
-}
-
 // The system's reason for the last failure, without its line end.
 std::string reason(DWORD code = GetLastError()) {
   wchar_t* text = nullptr;
@@ -64,7 +51,7 @@ std::string reason(DWORD code = GetLastError()) {
   std::wstring w = text ? text : L"error " + std::to_wstring(code);
   LocalFree(text);
   while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.')) w.pop_back();
-  return narrow(w);
+  return platform::narrow(w.c_str());
 }
 
 const char* exception_name(DWORD code) {
@@ -151,14 +138,14 @@ void close(HANDLE& h) {
 }  // namespace
 
 std::string locate(const std::string& word, std::string& why) {
-  std::wstring w = wide(word);
+  std::wstring w = platform::wide(word);
   bool folder = w.find_first_of(L"/\\:") != std::wstring::npos;
   for (const std::wstring& name : {w, w + L".exe"})
-    if (is_file(folder ? name : L".\\" + name)) return narrow(folder ? name : L".\\" + name);
+    if (is_file(folder ? name : L".\\" + name)) return platform::narrow((folder ? name : L".\\" + name).c_str());
   if (folder) return why = reason(ERROR_FILE_NOT_FOUND), "";
   wchar_t found[MAX_PATH * 4];
   DWORD n = SearchPathW(nullptr, w.c_str(), L".exe", MAX_PATH * 4, found, nullptr);
-  if (n > 0 && n < MAX_PATH * 4) return narrow(found);
+  if (n > 0 && n < MAX_PATH * 4) return platform::narrow(found);
   why = "not in the working folder nor on the PATH";
   return "";
 }
@@ -169,11 +156,11 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   int slot = 0;
   while (slot < MAX_RUNS && runs[slot].process) slot++;
   if (slot == MAX_RUNS) return why = "too many runs at once", -1;
-  std::wstring command = quoted(wide(program));
-  for (const std::string& a : args) command += L" " + quoted(wide(a));
-  HANDLE input = open_inherited(wide(in), GENERIC_READ, OPEN_EXISTING);
+  std::wstring command = quoted(platform::wide(program));
+  for (const std::string& a : args) command += L" " + quoted(platform::wide(a));
+  HANDLE input = open_inherited(platform::wide(in), GENERIC_READ, OPEN_EXISTING);
   if (input == INVALID_HANDLE_VALUE) return why = in + ": " + reason(), -1;
-  HANDLE output = open_inherited(wide(out), GENERIC_WRITE, CREATE_ALWAYS);
+  HANDLE output = open_inherited(platform::wide(out), GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE null = open_inherited(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   auto release = [&] { close(input), close(output), close(null), close(job); };
@@ -190,7 +177,7 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = input, si.hStdOutput = output, si.hStdError = null;
   PROCESS_INFORMATION pi;
-  std::wstring app = wide(program);
+  std::wstring app = platform::wide(program);
   if (!CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
                       &si, &pi))
     return fail(reason());
@@ -198,7 +185,7 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   lock();
   Run& r = runs[slot];
   r.process = pi.hProcess, r.job = job;
-  r.out = wide(out);
+  r.out = platform::wide(out);
   r.limits = limits;
   r.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall));
   r.stopped = Result::exited;
@@ -272,11 +259,6 @@ int cores() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
-}
-
-bool terminal(std::FILE* stream) {
-  DWORD mode;
-  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
 }
 
 }  // namespace process
