@@ -1,4 +1,5 @@
 #pragma once
+// The batch driver's face to the entry point: the shaped tests, the interrupts, the batch.
 #include <string>
 #include <vector>
 
@@ -18,5 +19,5 @@ void prepare_interrupts();
 
 // Runs the whole batch from the control stream on standard input and
 // returns the exit status: 0 when every file is complete, 1 otherwise.
-// With progress, a line on standard error says which test is being written.
-int run_batch(const std::vector<ShapedTests>& shaped, bool progress);
+// With progress_line, a line on standard error says which test is being written.
+int run_batch(const std::vector<ShapedTests>& shaped, bool progress_line);

@@ -1,0 +1,26 @@
+#pragma once
+// kthgen's messages on standard error: a failure that ends the run, a note,
+// the progress line, and the line that an interrupt writes.
+#include <chrono>
+
+struct Progress {
+  bool on = false;  // standard error is a terminal that no typed input shares
+  int width = 0;  // length of the progress line on standard error; 0 while none stands there
+  std::chrono::steady_clock::time_point started;
+};
+extern Progress progress;
+
+// Removes the failing test's files, reports the fault and gives the exit status.
+// An interrupt from here on waits, and the process ends with it pending.
+int fail(const char* format, ...);
+// A note on standard error: something the setter must know; it changes nothing.
+void note(const char* format, ...);
+// errno's text, for a message.
+const char* reason();
+
+// Erases the progress line, so that a message starts on a clean line.
+void erase_progress();
+// The progress line, rewritten in place for each test that begins a second or more after the start.
+void show_progress(int test_no, int last_test);
+// The interrupt's message; after a carriage return it overwrites a progress line.
+void set_message(const char* format, int test_no);

@@ -1,0 +1,78 @@
+// The test files on standard output: created or opened, registered for the
+// clean-up, and put in place of the file before.
+#include "stdout_file.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "../interrupt/interrupt.h"
+#include "../output/output.h"
+#include "../platform/system.h"
+#include "messages.h"
+
+namespace {
+
+struct StandardOutput {
+  bool open = true;  // false once standard output has been closed for good
+  bool buffered = false;  // whether it has buffer yet
+  // Set once before the first file (glibc ignores a size given without a
+  // buffer). Static, so it outlives every stream.
+  char buffer[1 << 20];
+} out;
+
+enum class Opened { ok, failed, not_regular, no_memory };
+
+// Opens name for writing into fd: a new file created exclusively and
+// registered at once, so that the clean-up knows it whatever happens after; an
+// existing one opened as platform::open_existing says, and only then
+// registered. The caller holds an interrupt block.
+Opened open_file(const char* name, int& fd) {
+  fd = interrupt::create_file(name);
+  if (fd >= 0) return Opened::ok;
+  if (errno == ENOMEM) return Opened::no_memory;
+  if (errno != EEXIST) return Opened::failed;
+  platform::Opened how = platform::open_existing(name, fd);
+  if (how == platform::Opened::not_regular) return Opened::not_regular;
+  if (how == platform::Opened::failed) return Opened::failed;
+  if (interrupt::add_path(name)) return Opened::ok;
+  platform::close(fd);
+  platform::remove_file(name);  // truncated by this run, so it goes
+  return Opened::no_memory;
+}
+
+// Puts fd on standard output in place of the file there (binary mode stays fd's).
+bool attach(int fd) {
+  std::fflush(stdout);
+  if (fd == 1) return true;  // standard output was closed, and the file took its place
+  bool ok = platform::attach_stdout(fd);
+  if (ok && !out.buffered) std::setvbuf(stdout, out.buffer, _IOFBF, sizeof out.buffer);  // else slower
+  out.buffered = out.buffered || ok;
+  return ok;
+}
+
+}  // namespace
+
+bool close_stdout() {
+  bool was_open = out.open;
+  out.open = false;
+  return !was_open || std::fclose(stdout) == 0;
+}
+
+int open_output(int test_no, const char* name) {
+  interrupt::block();
+  errno = 0;
+  int fd = -1;
+  Opened how = open_file(name, fd);
+  bool attached = how == Opened::ok && attach(fd);  // if not, the name stays registered
+  interrupt::unblock();
+  if (how == Opened::no_memory) return fail("test %d: out of memory", test_no);
+  if (how == Opened::not_regular)
+    return fail("test %d: %s exists and is not a regular file", test_no, name);
+  if (!attached) return fail("test %d: cannot create %s: %s", test_no, name, reason());
+  return 0;
+}
+
+bool closed_cleanly() {
+  if (!output::flush() || std::fflush(stdout) != 0 || std::ferror(stdout)) return false;
+  return platform::close_stdout_copy();
+}
