@@ -1,0 +1,119 @@
+// Each layout's folders and names, the set's numbers, and what a target folder holds.
+#include "pack.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+#include "../platform/system.h"
+#include "../tool/tool.h"
+
+namespace fs = std::filesystem;
+using std::string;
+using std::vector;
+
+namespace pack {
+
+namespace {
+
+bool ends_with(const string& s, const char* end) {
+  std::size_t n = std::strlen(end);
+  return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
+}
+
+}  // namespace
+
+bool test_file(Kind kind, const string& n) {
+  if (kind == Kind::kattis) return ends_with(n, ".in") || ends_with(n, ".ans");
+  if (kind == Kind::polygon) return all_digits(n, 0, n.size()) || (ends_with(n, ".a") && all_digits(n, 0, n.size() - 2));
+  return (ends_with(n, ".in") && all_digits(n, 0, n.size() - 3)) || (ends_with(n, ".out") && all_digits(n, 0, n.size() - 4));
+}
+
+bool renumber(vector<Entry>& entries) {
+  vector<string> numbers;
+  for (const Entry& e : entries)
+    if (!e.number.empty()) numbers.push_back(e.number);
+  std::sort(numbers.begin(), numbers.end());
+  if (std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end()) return false;
+  std::size_t n = 0;
+  for (Entry& e : entries)
+    if (!e.number.empty()) e.number = std::to_string(++n);
+  return true;
+}
+
+vector<Target> layout_targets(const fs::path& dest, const Options& o) {
+  vector<string> rels = {"tests/"};
+  if (o.kind == Kind::kattis) rels = {"data/secret/", "data/sample/"};
+  if (o.kind == Kind::plain) rels = {""};
+  vector<Target> targets;
+  for (const string& rel : rels) {
+    Target t;
+    t.rel = rel;
+    string sub = rel.empty() ? "" : rel.substr(0, rel.size() - 1);
+    t.dir = rel.empty() ? dest : dest / tool::path(sub);
+    t.shown = rel.empty() ? o.dest_name : with_slash(o.dest_name) + platform::native(sub);
+    string base = tool::name(t.dir.filename());
+    t.side = t.dir.parent_path() / tool::path(base + ".kthpack-new");
+    t.aside = t.dir.parent_path() / tool::path(base + ".kthpack-old");
+    t.side_shown = t.shown + ".kthpack-new";
+    t.aside_shown = t.shown + ".kthpack-old";
+    targets.push_back(t);
+  }
+  return targets;
+}
+
+string list_target(Target& t, Kind kind, bool replace) {
+  std::error_code ec;
+  fs::file_status s = fs::status(t.dir, ec);
+  if (!fs::exists(s)) return "";
+  if (!fs::is_directory(s)) return t.shown + " exists and is not a folder";
+  if (replace && platform::is_link(t.dir))  // a rename would move the link, not its folder
+    return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " + t.shown +
+           " a folder of its own";
+  t.existed = true;
+  for (fs::directory_iterator it(t.dir, ec), end; !ec && it != end; it.increment(ec)) {
+    string n = tool::name(it->path().filename());
+    (test_file(kind, n) ? t.old_tests : t.others).push_back(n);
+  }
+  if (ec) return "cannot read folder " + t.shown + ": " + ec.message();
+  std::sort(t.old_tests.begin(), t.old_tests.end());
+  std::sort(t.others.begin(), t.others.end());
+  if (t.old_tests.empty() || replace) return "";
+  string why = t.shown + " already holds test files (" + t.old_tests[0] +
+               (t.old_tests.size() > 1 ? " and " + std::to_string(t.old_tests.size() - 1) + " more" : "") + ")";
+  return why + (kind == Kind::plain ? "; remove them, or give another DEST" : "; --replace replaces them");
+}
+
+string kept_samples(Target t) {
+  list_target(t, Kind::kattis, false);  // only its list of test files is wanted here
+  string stems;
+  for (std::size_t i = 0; i < t.old_tests.size(); i++) {
+    const string& n = t.old_tests[i];
+    string stem = n.substr(0, n.rfind('.'));
+    if (i == 0 || stem != t.old_tests[i - 1].substr(0, t.old_tests[i - 1].rfind('.')))
+      stems += (stems.empty() ? "" : ", ") + stem;
+  }
+  return stems;
+}
+
+string leftover(const Target& t) {
+  std::error_code ec;
+  auto there = [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
+  if (!there(t.dir) && there(t.side) && there(t.aside))
+    return t.shown + " is missing: a kthpack --replace run was cut off between two renames; " + t.side_shown +
+           " holds the new set with the other files of " + t.shown + ", " + t.aside_shown +
+           " the old set: rename " + t.side_shown + " to " + t.shown + " and remove " + t.aside_shown;
+  for (const string* p : {&t.side_shown, &t.aside_shown})
+    if (there(p == &t.side_shown ? t.side : t.aside))
+      return *p + " is left from a kthpack --replace run that was cut off; it holds the old set or the "
+             "new one, perhaps in part, and perhaps other files of " + t.shown +
+             ": keep what you need of it and remove it";
+  return "";
+}
+
+string with_slash(string shown) {
+  if (shown.back() != '/' && shown.back() != '\\') shown += platform::native("/");
+  return shown;
+}
+
+}  // namespace pack

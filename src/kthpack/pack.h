@@ -1,0 +1,123 @@
+#pragma once
+// kthpack's parts, one job a file: options.cpp (the command line and the
+// --samples grammar), layouts.cpp (each layout's folders and names, and what a
+// target folder holds), destination.cpp (DEST and SOURCE kept apart, the
+// folders made), plan.cpp (the checks and the copies), replace.cpp (the
+// --replace swap), main.cpp (the run's steps).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../kthcheck/testset.h"
+
+namespace pack {
+
+enum class Kind { kattis, polygon, plain };
+
+struct Options {
+  bool crlf = false, replace = false, samples_given = false;
+  int jobs = 0;  // 0: one thread per core
+  std::string samples;  // LIST
+  Kind kind = Kind::kattis;
+  std::string source_name, dest_name;
+};
+
+// A folder that the set is written into, as the user sees it: DEST/data/secret.
+struct Target {
+  std::string rel;                     // under DEST: "data/secret/", "tests/", ""
+  std::filesystem::path dir, side, aside;      // the folder; the new set's folder beside it; the old one's, moved aside
+  std::string shown, side_shown, aside_shown;  // as messages name them
+  bool existed = false;
+  std::vector<std::string> old_tests, others;  // names in dir: test files of the layout, and the rest
+  enum { none, renamed, exchanged, two_renames } swap = none;
+  std::size_t moved = 0;          // of others, moved into side
+};
+
+// One file to write, with the digest of the bytes that were checked.
+struct Planned {
+  std::filesystem::path from;
+  std::string from_shown;
+  std::size_t target;
+  std::string name;  // under the target folder
+  std::uint64_t digest;
+  bool answers;
+};
+
+// The files and success lines of a checked set; the verdicts of the tests
+// that fail, and a status other than 0 when any does.
+struct Plan {
+  std::vector<Planned> files;
+  std::vector<std::string> lines;
+  std::size_t tests = 0;
+};
+
+
+// options.cpp
+extern const char* const USAGE;
+// Parses the options and the three words; "" or a usage error.
+std::string parse(const std::vector<std::string>& args, Options& o);
+// Marks the tests that LIST names in `sample`; "" or why LIST is refused.
+std::string pick_samples(const std::string& list, const std::vector<Entry>& entries,
+                         const std::string& source_name, std::vector<char>& sample);
+// Whether s[from, to) is one or more decimal digits.
+bool all_digits(const std::string& s, std::size_t from, std::size_t to);
+
+// layouts.cpp
+// Whether a name in a target folder is a test file of the layout.
+bool test_file(Kind kind, const std::string& n);
+// Where two tests of the set have one number (a Kattis package's data/sample/01
+// beside data/secret/01), every test is numbered anew from 1 in the set's
+// order, the samples first. True when it renumbered.
+bool renumber(std::vector<Entry>& entries);
+// The folders that the layout writes into, under DEST.
+std::vector<Target> layout_targets(const std::filesystem::path& dest, const Options& o);
+// Lists a target folder that exists; "" or why the run is refused.
+std::string list_target(Target& t, Kind kind, bool replace);
+// The tests in a data/sample that this run leaves as it is ("01, 02"), or "".
+std::string kept_samples(Target t);
+// A folder that a --replace run cut off left beside a target, or "". Cut off
+// between its two renames, the run left the target missing and both sets whole.
+std::string leftover(const Target& t);
+// The name with a separator after it, '\\' on Windows, unless it ends with one.
+std::string with_slash(std::string shown);
+
+// destination.cpp
+// Whether path lies in folder or is it: by their resolved names, and by the
+// identity of each existing folder above path (a bind mount, a junction).
+bool inside(const std::filesystem::path& path, const std::filesystem::path& folder);
+// The same folder reached from SOURCE's parent, when DEST names it from inside SOURCE.
+std::string outside(const std::string& dest_name, const std::string& source_name);
+// The reason for a refused DEST, or "".
+std::string refused_dest(const std::filesystem::path& dest, const Options& o);
+// The reason for a SOURCE inside a folder that the run writes or replaces, or
+// such a folder inside SOURCE (a link under DEST that leads into it), or "".
+std::string refused_source(const std::vector<Target>& targets, const Options& o);
+// DEST and the folders above it that are missing, from the top down. A folder
+// above DEST that another run has made meanwhile is used as it is.
+std::string make_dest(const std::filesystem::path& dest);
+// Makes the folders to write into: each target, or with --replace the new folder beside it.
+std::string make_targets(const std::filesystem::path& dest, const Options& o,
+                         const std::vector<Target>& targets);
+
+// plan.cpp
+// Judges every test into the plan; a status other than 0 when any fails.
+int check_set(const std::vector<Entry>& entries, const std::vector<char>& sample, const Options& o,
+              const std::vector<Target>& targets, Plan& plan);
+// Copies the planned files; the status of a failure (after its message), else 0.
+int copy_set(const Plan& plan, const Options& o, const std::vector<Target>& targets,
+             std::string& summary);
+
+// replace.cpp
+// Swaps every target's new folder in; on a failure undoes the swaps so far.
+int swap_all(std::vector<Target>& targets, const std::string& dest_name);
+// After the swap: removes the old set's test files, each listed, and its folder.
+std::string remove_old(const Target& t, std::vector<std::string>& lines);
+
+// main.cpp
+// "kthpack: why" on standard error; the status.
+int refuse(int status, const std::string& why);
+// Ends a run that fails after it may have created something: removes that.
+int give_up(int status, const std::string& why);
+
+}  // namespace pack

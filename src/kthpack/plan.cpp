@@ -1,0 +1,119 @@
+// The set checked into a plan of files, and the plan copied into the targets.
+#include "pack.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "../platform/system.h"
+#include "../tool/parallel.h"
+#include "../tool/tool.h"
+#include "disk.h"
+
+namespace fs = std::filesystem;
+using std::string;
+using std::vector;
+
+namespace pack {
+
+namespace {
+
+// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as the copy names it.
+string in_folder(const string& verdict, const string& from) {
+  const string head = "cannot read ";
+  return verdict.rfind(head, 0) == 0 ? head + from + verdict.substr(head.size()) : verdict;
+}
+
+string size_text(std::uint64_t bytes) {
+  char text[64];
+  if (bytes < 1024) std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+  else if (bytes < (1 << 20)) std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
+  else std::snprintf(text, sizeof text, "%.1f MiB", bytes / 1048576.0);
+  return text;
+}
+
+}  // namespace
+
+int check_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
+              const vector<Target>& targets, Plan& plan) {
+  std::size_t width = 0, index = 0;
+  for (const Entry& e : entries) width = std::max(width, e.number.size());
+  const char* in_end = o.kind == Kind::polygon ? "" : ".in";
+  const char* out_end = o.kind == Kind::kattis ? ".ans" : o.kind == Kind::polygon ? ".a" : ".out";
+  string from = o.source_name == "." ? "" : with_slash(o.source_name);
+  int status = 0;
+  // Each test is judged on a worker, one test in memory per worker; the rest in set order.
+  struct Judged {
+    Result result;
+    string verdict;
+    std::uint64_t in, out;  // the digests of the bytes checked
+  };
+  vector<Judged> judged(entries.size());
+  auto work = [&](std::size_t i) {
+    Judgement j = judge(entries[i], true);
+    disk::Digest in, out;
+    in.add(j.in.data(), j.in.size());
+    out.add(j.out.data(), j.out.size());
+    judged[i] = {j.result, std::move(j.verdict), in.value(), out.value()};
+  };
+  auto take = [&](std::size_t i) {
+    const Entry& e = entries[i];
+    const Judged& j = judged[i];
+    std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
+    if (j.result != Result::passed) {
+      platform::print(stdout, e.label + ": " + j.verdict + "\n");
+      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from)), status = 2;
+      if (status == 0) status = 1;
+      return true;
+    }
+    std::size_t n = ++plan.tests;
+    string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
+                                        : string(width - e.number.size(), '0') + e.number;
+    plan.files.push_back({e.in, from + platform::native(e.in_name), t, nn + in_end, j.in, false});
+    plan.files.push_back({e.out, from + platform::native(e.out_name), t, nn + out_end, j.out, true});
+    const string& rel = targets[t].rel;
+    plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
+    return true;
+  };
+  parallel::run(entries.size(), parallel::threads(o.jobs, entries.size()), work, take);
+  return status;
+}
+
+int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, string& summary) {
+  std::uint64_t total = 0, largest = 0;
+  string largest_name;
+  // Files are copied on workers; the first failure in the plan's order is the one reported.
+  struct Copied {
+    disk::Copy c;
+    string why;
+  };
+  vector<Copied> copied(plan.files.size());
+  auto work = [&](std::size_t i) {
+    const Planned& p = plan.files[i];
+    const Target& t = targets[p.target];
+    fs::path to = (o.replace ? t.side : t.dir) / tool::path(p.name);
+    copied[i].why = disk::copy(p.from, to, o.crlf, p.digest, copied[i].c);
+  };
+  int status = 0;
+  string failure;
+  auto take = [&](std::size_t i) {
+    const Planned& p = plan.files[i];
+    const Target& t = targets[p.target];
+    const disk::Copy& c = copied[i].c;
+    const string& why = copied[i].why;
+    if (c.read) return status = 2, failure = "cannot read " + p.from_shown + ": " + why, false;
+    if (!why.empty())
+      return status = 2, failure = "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why, false;
+    if (c.changed)
+      return status = 1, failure = p.from_shown + " changed after it was checked; what this run wrote was removed", false;
+    total += c.written;
+    if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
+    return true;
+  };
+  parallel::run(plan.files.size(), parallel::threads(o.jobs, plan.files.size()), work, take);
+  if (status) return give_up(status, failure);
+  summary = std::to_string(plan.tests) + (plan.tests == 1 ? " test, " : " tests, ") + size_text(total) +
+            " in all; the largest answer file is " + largest_name + " (" + size_text(largest) + ")";
+  return 0;
+}
+
+}  // namespace pack
