@@ -84,13 +84,13 @@ int check_counts(int test_no, int n, int m) {
   if (n < 0 || n > MAX_N)
     return fail("test %d: %s is outside 0 .. %d", test_no, count_text(test_no, "n", n, control.n_from), MAX_N);
   const char* m_text = count_text(test_no, "m", m, control.m_from);
-  int m_max = n == 0 ? 0 : TABLE_CAPACITY - n;
+  int m_max = n == 0 ? 0 : MAX_OPERATIONS - n;
   if (m < 0) return fail("test %d: %s is outside 0 .. %d", test_no, m_text, m_max);
   if (n == 0 && m != 0)
     return fail("test %d: %s is outside 0 .. 0: with n = 0 there can be no query", test_no, m_text);
   if (m > m_max)
     return fail("test %d: %s is outside 0 .. %d: n + m may be at most %d", test_no, m_text, m_max,
-                TABLE_CAPACITY);
+                MAX_OPERATIONS);
   return 0;
 }
 

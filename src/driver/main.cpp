@@ -30,8 +30,10 @@ const char* const HELP_HEAD =
     "queries. When the stream ends or holds a non-number, the remaining tests\n"
     "repeat the last counts (a non-number gets a note); test 11 must give its\n"
     "own. Typed input ends with Ctrl-D (on Windows: Ctrl-Z, then Enter).\n"
-    "\n"
-    "Limits: n 0 .. 214748; m 0 .. 1000100 - n, and 0 when n = 0; a highest test\n"
+    "\n";
+
+// After the line of limits, which help() makes from their one definition.
+const char* const HELP_BODY =
     "number below 11 writes no test.\n"
     "\n"
     "--shape TESTS=SHAPE changes the values (or ids) of the tests TESTS, a number\n"
@@ -63,6 +65,13 @@ const char* const HELP_EXAMPLES =
     "Next steps, in the folder of the tests:\n"
     "  kthcheck --report        check every test and list the cases that they cover\n"
     "  kthpack kattis . ../pkg  pack the tests for a judge (kattis, polygon, plain)\n";
+
+// kthgen's help, its limits and its system's lines in place.
+std::string help() {
+  std::string limits = "Limits: n 0 .. " + std::to_string(MAX_N) + "; m 0 .. " +
+                       std::to_string(MAX_OPERATIONS) + " - n, and 0 when n = 0; a highest test\n";
+  return HELP_HEAD + limits + HELP_BODY + HELP_INTERRUPTS + platform::native(HELP_EXAMPLES);
+}
 
 // Refuses the command line before anything is read or written.
 int refuse(const std::string& what) {
@@ -130,8 +139,7 @@ const tool::Ending tool::ending = {"out of memory before test 11", 1};
 
 // The whole program, given the arguments after its name (UTF-8).
 int tool::run(const std::vector<std::string>& words) {
-  std::string help = HELP_HEAD + std::string(HELP_INTERRUPTS) + platform::native(HELP_EXAMPLES);
-  if (int status = tool::standard_option(words, help); status >= 0) return status;
+  if (int status = tool::standard_option(words, help()); status >= 0) return status;
   prepare_interrupts();
   std::vector<ShapedTests> shaped;
   int file = -1;  // the index of FILE in words

@@ -2,13 +2,14 @@
 #include <utility>
 #include <vector>
 
+#include "../limits.h"
+
 // The global tables that every stage of a test reads and writes.
 
 constexpr int FIRST_TEST = 11;
-constexpr int TABLE_CAPACITY = 1000100;
+constexpr int TABLE_CAPACITY = MAX_OPERATIONS;  // a row for each operation
 constexpr int VALUE_POOL_CAPACITY = 5000100;
-constexpr int RANK_TREE_CAPACITY = 214748;
-constexpr int MAX_N = 214748;  // keeps every value of the ladder within 32 bits
+constexpr int RANK_TREE_CAPACITY = MAX_N;  // a position for each rank
 
 struct Op {
   int kind;  // 1 insertion, 2 query

@@ -101,8 +101,8 @@ bool in(long long x, long long lo, long long hi) { return lo <= x && x <= hi; }
 // The counts on line 1 and the limits they must keep.
 string check_counts(const std::vector<long long>& f, Script& script) {
   if (f.size() != 2) return "expected \"n m\", found " + std::to_string(f.size()) + " numbers";
-  long long n = f[0], m = f[1], max_m = n == 0 ? 0 : OPERATIONS_LIMIT - n;
-  if (!in(n, 0, N_LIMIT)) return "expected n in " + range(0, N_LIMIT) + ", found " + std::to_string(n);
+  long long n = f[0], m = f[1], max_m = n == 0 ? 0 : MAX_OPERATIONS - n;
+  if (!in(n, 0, MAX_N)) return "expected n in " + range(0, MAX_N) + ", found " + std::to_string(n);
   if (!in(m, 0, max_m)) return "expected m in " + range(0, max_m) + ", found " + std::to_string(m);
   script.n = static_cast<int>(n);
   script.m = static_cast<int>(m);

@@ -4,9 +4,8 @@
 
 #include "../reference/reference.h"
 
-// The limits that kthgen accepts for one test.
-constexpr long long N_LIMIT = 214748;
-constexpr long long OPERATIONS_LIMIT = 1000100;
+#include "../limits.h"
+
 constexpr long long VALUE_FACTOR = 10000;  // values lie in 1 .. 10000 n
 
 struct Script {

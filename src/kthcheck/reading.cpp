@@ -102,7 +102,7 @@ bool read_file(const fs::path& path, string& bytes, string& reason) {
   Source f;
   Result result = Result::failed;
   string name = tool::name(path);
-  std::size_t limit = input_size_limit(N_LIMIT, OPERATIONS_LIMIT - N_LIMIT);
+  std::size_t limit = input_size_limit(MAX_N, MAX_OPERATIONS - MAX_N);
   bytes.clear();
   if ((reason = f.open(path, name, result)).empty()) {
     make_room(bytes, path, limit);

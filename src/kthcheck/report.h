@@ -14,7 +14,7 @@
 namespace wrong {
 int count();
 const char* name(int model);  // model 0 .. count() - 1
-const char* hint(int model);  // an answer model: the test that catches it; a slow one: its kthgen options
+std::string hint(int model);  // an answer model: the test that catches it; a slow one: its kthgen options
 // What one script costs each model, in the order of the models: its steps by the model's rule,
 // or, for a model that answers wrongly, how many of its answers differ (or cannot be given).
 std::vector<long long> steps(const Script& script);
