@@ -93,64 +93,77 @@ int write_answers(const std::string& name) {
   return status;
 }
 
-}  // namespace
-
-int tool::run(const std::vector<std::string>& args) {
-  tool::program = "kthcheck";
-  // Past a file size limit the answers' write fails, and is reported. SIGPIPE keeps its
-  // default: a reader that stops early (kthcheck --report | head) ends kthcheck as any filter.
-  interrupt::ignore_write_signals(true);
-  if (int status = tool::standard_option(args, platform::native(USAGE)); status >= 0) return status;
+// The command line, as kthcheck reads it.
+struct Options {
   bool report = false, answers = false, write = false, limited = false;
   double limit = 2;
   int jobs = 0;
   std::vector<std::string> words;
+};
+
+// Reads the options and the names; -1, or the status of a usage error once reported.
+int parse(const std::vector<std::string>& args, Options& o) {
   for (std::size_t i = 0; i < args.size(); i++) {
     const std::string& arg = args[i];
-    if (arg == "--report") report = true;
-    else if (arg == "--answers") answers = true;
+    if (arg == "--report") o.report = true;
+    else if (arg == "--answers") o.answers = true;
     else if (arg == "--jobs" && i + 1 == args.size()) return usage_error("--jobs needs a number of threads");
     else if (arg == "--jobs") {
-      if (std::string why = parallel::parse_jobs(args[++i], jobs); !why.empty()) return usage_error(why);
+      if (std::string why = parallel::parse_jobs(args[++i], o.jobs); !why.empty()) return usage_error(why);
     } else if (arg == "--time-limit" && i + 1 == args.size())
       return usage_error("--time-limit needs SECONDS after it, such as --time-limit 2");
-    else if (arg == "--time-limit" && !seconds_of(args[++i], limit))
+    else if (arg == "--time-limit" && !seconds_of(args[++i], o.limit))
       return usage_error("--time-limit " + args[i] + ": expected seconds above 0 and at most 1000, such as 2"
                          " or 1.5");
-    else if (arg == "--time-limit") limited = true;
-    else if (arg == "--write-answers") write = true;
+    else if (arg == "--time-limit") o.limited = true;
+    else if (arg == "--write-answers") o.write = true;
     else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
-    else words.push_back(arg);
+    else o.words.push_back(arg);
   }
-  std::size_t count = words.size();
-  if (answers && report) return usage_error("--answers and --report do not go together");
-  if (answers && write) return usage_error("--answers and --write-answers do not go together");
-  if (limited && !report) return usage_error("--time-limit goes with --report");
-  if (answers && count != 1)
+  return -1;
+}
+
+// The options that do not go together, and the names each mode takes; -1, or the status.
+int refuse_mix(Options& o) {
+  std::size_t count = o.words.size();
+  if (o.answers && o.report) return usage_error("--answers and --report do not go together");
+  if (o.answers && o.write) return usage_error("--answers and --write-answers do not go together");
+  if (o.limited && !o.report) return usage_error("--time-limit goes with --report");
+  if (o.answers && count != 1)
     return usage_error("--answers takes one input file, found " + std::to_string(count) + " names");
-  if (answers) return write_answers(words[0]);
-  if (write && report) return usage_error("--write-answers and --report do not go together");
-  if (write && count == 0) return usage_error("--write-answers takes input files, found none");
-  if (write) return write_answer_files(words);
+  if (o.answers) return -1;
+  if (o.write && o.report) return usage_error("--write-answers and --report do not go together");
+  if (o.write && count == 0) return usage_error("--write-answers takes input files, found none");
+  if (o.write) return -1;
   if (count > 2)
     return usage_error("expected a folder, or FILE.in and FILE.out, found " + std::to_string(count) +
                        " names");
-  if (report && count > 1) return usage_error("--report takes one folder, found 2 names");
-  if (words.empty()) words.push_back(".");
+  if (o.report && count > 1) return usage_error("--report takes one folder, found 2 names");
+  if (o.words.empty()) o.words.push_back(".");
   std::error_code ec;
-  for (const std::string& word : words)
+  for (const std::string& word : o.words)
     if (count == 2 && fs::is_directory(tool::path(word), ec))
       return usage_error(word + " is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]");
-  const std::string& first = words[0];
+  return -1;
+}
+
+// The tests that the names give: a folder's, or one named test; -1, or the status.
+int tests_of(const Options& o, std::vector<Entry>& entries) {
+  const std::string& first = o.words[0];
   fs::path path = tool::path(first);
-  std::vector<Entry> entries;
-  if (fs::is_directory(path, ec) || (report && !fs::exists(path, ec))) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec) || (o.report && !fs::exists(path, ec))) {
     if (std::string why = list_folder(path, entries); !why.empty()) return error(why), status;
-  } else if (report) {
+  } else if (o.report) {
     return error("--report checks a folder, and " + first + " is not one"), status;
   } else {
-    entries.push_back(named_test(words));
+    entries.push_back(named_test(o.words));
   }
+  return -1;
+}
+
+// Judges every test, prints the verdicts in set order, then the report's lines.
+int check_tests(const Options& o, const std::vector<Entry>& entries) {
   // Each test is judged on a worker; its verdict and facts are taken in set order.
   struct Judged {
     Result result;
@@ -158,10 +171,10 @@ int tool::run(const std::vector<std::string>& args) {
     Facts facts;
   };
   std::vector<Judged> judged(entries.size());
-  Report coverage(limit);
+  Report coverage(o.limit);
   auto work = [&](std::size_t i) {
     Judgement j = judge(entries[i], false);
-    if (j.result == Result::passed && report) judged[i].facts = coverage.measure(j.script, j.in);
+    if (j.result == Result::passed && o.report) judged[i].facts = coverage.measure(j.script, j.in);
     judged[i].result = j.result;
     judged[i].verdict = std::move(j.verdict);
   };
@@ -171,13 +184,31 @@ int tool::run(const std::vector<std::string>& args) {
     platform::print(stdout, e.label + ": " + j.verdict + "\n");
     if (j.result == Result::unreadable) status = 2;  // the verdict line says it, once
     if (j.result == Result::failed && status == 0) status = 1;
-    if (j.result == Result::passed && report) coverage.fold(e.label, j.facts, e.in);
+    if (j.result == Result::passed && o.report) coverage.fold(e.label, j.facts, e.in);
     j = Judged();
     return true;
   };
-  parallel::run(entries.size(), parallel::threads(jobs, entries.size()), work, take);
-  if (report)
+  parallel::run(entries.size(), parallel::threads(o.jobs, entries.size()), work, take);
+  if (o.report)
     for (const std::string& line : coverage.lines()) platform::print(stdout, line + "\n");
   if (!flushed()) error(std::string("cannot write the verdicts: ") + std::strerror(errno));
   return status;
+}
+
+}  // namespace
+
+int tool::run(const std::vector<std::string>& args) {
+  tool::program = "kthcheck";
+  // Past a file size limit the answers' write fails, and is reported. SIGPIPE keeps its
+  // default: a reader that stops early (kthcheck --report | head) ends kthcheck as any filter.
+  interrupt::ignore_write_signals(true);
+  if (int code = tool::standard_option(args, platform::native(USAGE)); code >= 0) return code;
+  Options o;
+  if (int code = parse(args, o); code >= 0) return code;
+  if (int code = refuse_mix(o); code >= 0) return code;
+  if (o.answers) return write_answers(o.words[0]);
+  if (o.write) return write_answer_files(o.words);
+  std::vector<Entry> entries;
+  if (int code = tests_of(o, entries); code >= 0) return code;
+  return check_tests(o, entries);
 }
