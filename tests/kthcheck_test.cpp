@@ -519,6 +519,11 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
       {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 2,
        "not caught: buckets over the value range (slowest .t, about 1.1 s): " + none + "kthgen --shape "
        "N=dense, n = 214748, m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s"},
+      // The slowest test takes more than the limit but less than 1.25 times it.
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 1,
+       "not caught: buckets over the value range (slowest .t, about 1.1 s): no test within the task's limits "
+       "takes more than 1.25 x 1 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes about "
+       "1.1 s and would catch it at a time limit below 0.9 s"},
       {[] {  // the same values spread over the whole range: small buckets
          Script s = inserted_then(214748, spread, std::vector<int>(785352, 1));
          for (int i = 0; i < 214748; i++) s.ops[i].value *= 10000;
