@@ -495,7 +495,7 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "not caught: scan per query (slowest .13, under 0.001 s): add a test with n = 214748, "
             "m = 785352 (about 160 s)\n"
             "not caught: search tree with the id as priority (slowest .13, under 0.001 s): add a test "
-            "with kthgen --shape N=ids, n = 214748, m = 785352 (about 531 s)\n"
+            "with kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)\n"
             "not caught: buckets over the value range (slowest .13, under 0.001 s): no test within the "
             "task's limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, "
             "m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s\n"

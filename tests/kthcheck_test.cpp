@@ -508,11 +508,11 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
       {inserted_then(100000, spread, std::vector<int>(21000, 1)), "scan per query", 2,
        "not caught: scan per query (slowest .t, about 2.3 s): add a test with n = 214748, m = 785352 "
        "(about 160 s)"},
-      {ids_by_value(40000, 0), "search tree with the id as priority", 2,
-       "caught: search tree with the id as priority (.t, about 2.5 s)"},
+      {ids_by_value(48500, 0), "search tree with the id as priority", 2,
+       "caught: search tree with the id as priority (.t, about 2.6 s)"},
       {inserted_then(40000, spread, {}), "search tree with the id as priority", 2,
-       "not caught: search tree with the id as priority (slowest .t, about 0.0088 s): add a test with "
-       "kthgen --shape N=ids, n = 214748, m = 785352 (about 531 s)"},
+       "not caught: search tree with the id as priority (slowest .t, about 0.0085 s): add a test with "
+       "kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)"},
       // Values 1 .. n: all in the lowest bucket, and every query walks all 1024 counters.
       {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.8,
        "caught: buckets over the value range (.t, about 1.1 s)"},

@@ -94,7 +94,7 @@ TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
             "limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, m = 785352, "
             "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
             "caught: scan per query (.12, about 5.5 s)\n"
-            "caught: search tree with the id as priority (.18, about 531 s)\n"
+            "caught: search tree with the id as priority (.18, about 371 s)\n"
             "not caught: buckets over the value range (slowest .17, about 1.1 s): no test within the task's "
             "limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes "
             "about 1.1 s and would catch it at a time limit below 0.9 s\n");

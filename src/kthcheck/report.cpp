@@ -101,7 +101,7 @@ const Model MODELS[] = {
     {"scan per query", 0, [](const Step& s, int) { return s.query ? s.inserted : 0; },
      1.1, 1.1, "", 0, 145501796581},
     {"search tree with the id as priority", 0, [](const Step& s, int v) { return s.treap[v]; },
-     6.3, 6.3, "ids", 11542497139, 72696549693, true},
+     4.4, 4.4, "ids", 11542497139, 72696549693, true},
     {"buckets over the value range", 0, [](const Step& s, int v) { return s.query ? s.bucket[0] : s.bucket[v]; },
      0.049, 0.45, "dense", 11516176720, 804200448, true},
 };
