@@ -244,6 +244,16 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
   EXPECT_EQ(read_bytes(dir / ".3.out"), "kept\n");
   EXPECT_FALSE(fs::exists(dir / ".2.out"));
   EXPECT_EQ(check().status, 1);  // .2 and .3 still fail, and nothing else
+  // Named from inside a Kattis folder, an input still gets NN.ans.
+  write("pk/data/sample/02.in", IN);
+  write("pk/data/sample/03.in", IN);
+  const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
+  r = execute("cd pk/data/sample && " + std::string(runner ? runner : "") + " " +
+              shell_quoted(program_path("kthcheck")) + " --write-answers 02.in ../sample/03.in");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(file("pk/data/sample/02.ans"), OUT);
+  EXPECT_EQ(file("pk/data/sample/03.ans"), OUT);
+  EXPECT_FALSE(fs::exists(dir / "pk/data/sample/02.out"));
   if (foreign_runner() || !strace_works()) return;
   write(".1.out", "old\n");
   r = execute("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=EIO " +

@@ -49,10 +49,13 @@ bool finish(int fd) {
 }
 
 // The answer file's name for an input named NAME.in, or "" for another name.
+// The folder is told from the whole path, so that a name given inside
+// data/secret (05.in, ../secret/05.in) is seen to lie there.
 string answer_name(const string& input) {
   if (input.size() < 4 || input.compare(input.size() - 3, 3, ".in") != 0) return "";
   string stem = input.substr(0, input.size() - 3);
-  fs::path folder = tool::path(input).parent_path();
+  std::error_code ec;
+  fs::path folder = fs::absolute(tool::path(input), ec).lexically_normal().parent_path();
   string last = tool::name(folder.filename()), above = tool::name(folder.parent_path().filename());
   bool kattis = above == "data" && (last == "sample" || last == "secret");
   return stem + (kattis ? ".ans" : ".out");
