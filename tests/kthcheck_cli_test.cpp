@@ -254,6 +254,20 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
   EXPECT_EQ(file("pk/data/sample/02.ans"), OUT);
   EXPECT_EQ(file("pk/data/sample/03.ans"), OUT);
   EXPECT_FALSE(fs::exists(dir / "pk/data/sample/02.out"));
+  // A folder named like the answer file: the rename fails with the system's
+  // reason, the folder stays and no temporary file is left.
+  fs::remove(dir / "pk/data/sample/03.ans");
+  fs::create_directory(dir / "pk/data/sample/03.ans");
+  write("pk/data/sample/03.ans/kept", "");
+  r = kthcheck("--write-answers pk/data/sample/03.in");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("kthcheck: cannot rename pk/data/sample/03.ans.kthcheck-", 0), 0u) << r.err;
+  const std::string kept = "; pk/data/sample/03.ans is as it was\n";
+  ASSERT_GT(r.err.size(), kept.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - kept.size()), kept) << r.err;
+  EXPECT_EQ(r.err.find("Input/output error"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "pk/data/sample/03.ans/kept"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "pk/data/sample"), fs::directory_iterator()), 6);
   if (foreign_runner() || !strace_works()) return;
   write(".1.out", "old\n");
   r = execute("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=EIO " +

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <process.h>
@@ -27,16 +28,17 @@ namespace {
 #ifdef _WIN32
 const char* const LINE_END = "\r\n";  // as kthgen writes its answer files there
 int pid() { return _getpid(); }
-// Replaces the old file in one step; false with errno set.
-bool replace(const fs::path& from, const fs::path& to) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-  return false;
+// Replaces the old file in one step; "" or the system's reason.
+string replace(const fs::path& from, const fs::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return "";
+  return std::system_category().message(static_cast<int>(GetLastError()));
 }
 #else
 const char* const LINE_END = "\n";
 int pid() { return getpid(); }
-bool replace(const fs::path& from, const fs::path& to) { return rename(from.c_str(), to.c_str()) == 0; }
+string replace(const fs::path& from, const fs::path& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? "" : std::strerror(errno);
+}
 #endif
 
 // Puts the file on the disk and closes it; false with errno set.
@@ -101,14 +103,12 @@ int write_one(const string& input) {
     return tool::complain("cannot write " + temp_name + ": " + why + "; " + shown + " is as it was"), 2;
   }
   interrupt::block();
-  bool renamed = replace(temp, to);
-  int error = errno;
-  if (renamed) interrupt::clear_paths();
+  string why = replace(temp, to);
+  if (why.empty()) interrupt::clear_paths();
   else interrupt::remove_paths();
   interrupt::unblock();
-  if (!renamed)
-    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + std::strerror(error) +
-                          "; " + shown + " is as it was"), 2;
+  if (!why.empty())
+    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + why + "; " + shown + " is as it was"), 2;
   tool::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
   return 0;
 }
