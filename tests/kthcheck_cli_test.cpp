@@ -268,7 +268,15 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
   EXPECT_EQ(r.err.find("Input/output error"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir / "pk/data/sample/03.ans/kept"));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "pk/data/sample"), fs::directory_iterator()), 6);
-  if (foreign_runner() || !strace_works()) return;
+  if (foreign_runner()) return;
+  // The list of files written cannot be written: the files are there, and the status says so.
+  fs::remove(dir / ".1.out");
+  r = execute("(" + shell_quoted(program_path("kthcheck")) + " --write-answers .1.in > /dev/full)");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthcheck: cannot write the list of files: No space left on device; the answer files of the passing "
+                   "inputs are written\n");
+  EXPECT_EQ(file(".1.out"), WIDE_OUT);
+  if (!strace_works()) return;
   write(".1.out", "old\n");
   r = execute("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=EIO " +
               shell_quoted(program_path("kthcheck")) + " --write-answers .1.in");

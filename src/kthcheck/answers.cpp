@@ -126,6 +126,8 @@ int write_answer_files(const std::vector<string>& inputs) {
     if (s > status) status = s;
   }
   interrupt::settle();
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return tool::complain(string("cannot write the list of files: ") + std::strerror(errno) +
+                          "; the answer files of the passing inputs are written"), 2;
   return status;
 }
