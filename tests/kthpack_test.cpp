@@ -189,6 +189,7 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
        "no test in folder empty: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
        "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
       {"plain set file", "file exists and is not a folder"},
+      {"plain set file/a/pk", "file exists and is not a folder"},  // a file above DEST
       {"plain set dangling", "dangling is a symbolic link that leads nowhere", true},
       {"plain set loop", "loop is a symbolic link that leads nowhere", true},
       {"plain set loop/pk", "cannot read loop/pk: Too many levels of symbolic links", true},
@@ -381,7 +382,7 @@ TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
       {"1", "a/b/pack", "cannot write a/b/pack/data/secret/11.in: No space left on device"},
       {"4", "a/b/pack", "cannot write a/b/pack/data/secret/12.ans: No space left on device"},
       {"6", "empty", "cannot write empty/data/secret/13.ans: No space left on device"},
-      {"999", "file/pack", "cannot write file: File exists"},
+      {"999", "file/pack", "file exists and is not a folder"},
   };
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {
