@@ -310,6 +310,20 @@ TEST_F(Kthpack, AKattisPackageWithClashingNumbersIsNumberedAnew) {
   EXPECT_EQ(check("k1").status, 0);
 }
 
+// A file of the set that cannot be read (a link to /proc/self/mem, whose first
+// byte no read can have) is named inside its folder, on Windows with '\\' in
+// all that kthpack adds.
+TEST_F(Kthpack, AnUnreadableFileIsNamedInsideItsFolder) {
+  fs::create_directories(dir / "kp/data/secret");
+  write("kp/data/secret/01.in", IN);
+  fs::create_symlink("/proc/self/mem", dir / "kp/data/secret/01.ans");
+  Outcome r = kthpack("kattis kp out");
+  EXPECT_EQ(r.status, 2);
+  const std::string head = "kthpack: cannot read kp" + added("/data/secret/01.ans") + ": ";
+  EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
 // Runs at once into sibling DESTs below folders that none of them found: a
 // folder that another run made meanwhile is used as it is.
 TEST_F(Kthpack, SiblingDestsAtOnce) {
