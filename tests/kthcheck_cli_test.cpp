@@ -277,6 +277,13 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
                    "inputs are written\n");
   EXPECT_EQ(file(".1.out"), WIDE_OUT);
   if (!strace_works()) return;
+  // An interrupt that comes as the new file is renamed in ends the run just after it.
+  write(".1.out", "old\n");
+  r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=rename:signal=SIGINT " +
+              shell_quoted(program_path("kthcheck")) + " --write-answers .1.in");
+  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(r.err, "kthcheck: interrupted; each answer file is as it was or whole, none in part\n");
+  EXPECT_EQ(file(".1.out"), WIDE_OUT);
   write(".1.out", "old\n");
   r = execute("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=EIO " +
               shell_quoted(program_path("kthcheck")) + " --write-answers .1.in");

@@ -116,7 +116,9 @@ int write_one(const string& input) {
 }  // namespace
 
 int write_answer_files(const std::vector<string>& inputs) {
-  interrupt::set_message("kthcheck: interrupted; the answer file being written is as it was");
+  // An interrupt held back during the rename ends the run just after it: the
+  // file being written may already be the new one.
+  interrupt::set_message("kthcheck: interrupted; each answer file is as it was or whole, none in part");
   interrupt::install(nullptr);
   int status = 0;
   for (const string& input : inputs) {
