@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #ifdef _WIN32
 #include <process.h>
@@ -27,16 +28,17 @@ namespace {
 #ifdef _WIN32
 const char* const LINE_END = "\r\n";  // as kthgen writes its answer files there
 int pid() { return _getpid(); }
-// Replaces the old file in one step; false with errno set.
-bool replace(const fs::path& from, const fs::path& to) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-  return false;
+// Replaces the old file in one step; "" or the system's reason.
+string replace(const fs::path& from, const fs::path& to) {
+  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return "";
+  return std::system_category().message(static_cast<int>(GetLastError()));
 }
 #else
 const char* const LINE_END = "\n";
 int pid() { return getpid(); }
-bool replace(const fs::path& from, const fs::path& to) { return rename(from.c_str(), to.c_str()) == 0; }
+string replace(const fs::path& from, const fs::path& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? "" : std::strerror(errno);
+}
 #endif
 
 // Puts the file on the disk and closes it; false with errno set.
@@ -49,10 +51,13 @@ bool finish(int fd) {
 }
 
 // The answer file's name for an input named NAME.in, or "" for another name.
+// The folder is told from the whole path, so that a name given inside
+// data/secret (05.in, ../secret/05.in) is seen to lie there.
 string answer_name(const string& input) {
   if (input.size() < 4 || input.compare(input.size() - 3, 3, ".in") != 0) return "";
   string stem = input.substr(0, input.size() - 3);
-  fs::path folder = tool::path(input).parent_path();
+  std::error_code ec;
+  fs::path folder = fs::absolute(tool::path(input), ec).lexically_normal().parent_path();
   string last = tool::name(folder.filename()), above = tool::name(folder.parent_path().filename());
   bool kattis = above == "data" && (last == "sample" || last == "secret");
   return stem + (kattis ? ".ans" : ".out");
@@ -98,14 +103,12 @@ int write_one(const string& input) {
     return tool::complain("cannot write " + temp_name + ": " + why + "; " + shown + " is as it was"), 2;
   }
   interrupt::block();
-  bool renamed = replace(temp, to);
-  int error = errno;
-  if (renamed) interrupt::clear_paths();
+  string why = replace(temp, to);
+  if (why.empty()) interrupt::clear_paths();
   else interrupt::remove_paths();
   interrupt::unblock();
-  if (!renamed)
-    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + std::strerror(error) +
-                          "; " + shown + " is as it was"), 2;
+  if (!why.empty())
+    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + why + "; " + shown + " is as it was"), 2;
   tool::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
   return 0;
 }
@@ -113,7 +116,9 @@ int write_one(const string& input) {
 }  // namespace
 
 int write_answer_files(const std::vector<string>& inputs) {
-  interrupt::set_message("kthcheck: interrupted; the answer file being written is as it was");
+  // An interrupt held back during the rename ends the run just after it: the
+  // file being written may already be the new one.
+  interrupt::set_message("kthcheck: interrupted; each answer file is as it was or whole, none in part");
   interrupt::install(nullptr);
   int status = 0;
   for (const string& input : inputs) {
@@ -123,6 +128,8 @@ int write_answer_files(const std::vector<string>& inputs) {
     if (s > status) status = s;
   }
   interrupt::settle();
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return tool::complain(string("cannot write the list of files: ") + std::strerror(errno) +
+                          "; the answer files of the passing inputs are written"), 2;
   return status;
 }

@@ -274,7 +274,9 @@ string make_dest(const fs::path& dest) {
     prefix /= part;
     if (!prefix.has_filename()) continue;
     string why = make_one(prefix, tool::name(prefix));
-    if (!why.empty() && (prefix == dest || !fs::is_directory(prefix, ec))) return why;
+    if (why.empty()) continue;
+    if (fs::exists(prefix, ec) && !fs::is_directory(prefix, ec)) return tool::name(prefix) + " exists and is not a folder";
+    if (prefix == dest || !fs::is_directory(prefix, ec)) return why;
   }
   return "";
 }
@@ -421,10 +423,15 @@ struct Plan {
   std::size_t tests = 0;
 };
 
-// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as the copy names it.
-string in_folder(const string& verdict, const string& from) {
-  const string head = "cannot read ";
-  return verdict.rfind(head, 0) == 0 ? head + from + verdict.substr(head.size()) : verdict;
+// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as
+// the copy names it (on Windows with '\\' in NAME too).
+string in_folder(const string& verdict, const string& from, const Entry& e) {
+  for (const string& name : {e.in_name, e.out_name}) {
+    const string head = "cannot read " + name + ": ";
+    if (!name.empty() && verdict.rfind(head, 0) == 0)
+      return "cannot read " + from + tool::native(name) + verdict.substr(head.size() - 2);
+  }
+  return verdict;
 }
 
 int check_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
@@ -455,7 +462,7 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
     if (j.result != Result::passed) {
       tool::print(stdout, e.label + ": " + j.verdict + "\n");
-      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from)), status = 2;
+      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from, e)), status = 2;
       if (status == 0) status = 1;
       return true;
     }
