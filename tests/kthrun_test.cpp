@@ -82,6 +82,7 @@ TEST_F(Kthrun, EachVerdict) {
       {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest, ""},
       {"alloc", "--memory-limit 64", "\\.11 memory limit \\([0-9.]+ MiB\\)" + rest, ""},
       {"flood", "", "\\.11 output limit" + rest, ""},
+      {"flood-on", "", "\\.11 output limit" + rest, ""},
       {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
       {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest, "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
   };
