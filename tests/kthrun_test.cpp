@@ -203,6 +203,13 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   EXPECT_EQ(read_bytes(dir / "stress.in"), first);
   EXPECT_EQ(read_bytes(dir / "stress-2.in"), first);
 
+  // The limits go into the repeat command too.
+  r = kthrun("--stress '" + probe + " ok' --seed 7 --runs 2 --time-limit 1.5 --memory-limit 256");
+  EXPECT_NE(r.out.find("seed 7; to repeat: kthrun --stress \"" + probe +
+                       " ok\" --seed 7 --runs 2 --max-n 10 --time-limit 1.5 --memory-limit 256\n"),
+            std::string::npos)
+      << r.out;
+
   r = kthrun("--stress '" + probe + " ok' --runs 200");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("all 200 runs passed, n up to 10\n"), std::string::npos) << r.out;
