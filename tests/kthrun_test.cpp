@@ -155,6 +155,14 @@ TEST_F(Kthrun, RefusesAndFails) {
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
   }
+  // Windows' reason for a file that is no program names it where the system's text has "%1".
+  if (windows()) {
+    Outcome r = kthrun("./notes.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, 34), "kthrun: cannot start ./notes.txt: ") << r.err;
+    EXPECT_EQ(r.err.find("%1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("./notes.txt", 34), std::string::npos) << r.err;
+  }
   // A folder that a kthgen or kthpack is writing into: flock(1) holds its lock as they do.
   if (!windows() && std::system("command -v flock > /dev/null") == 0) {
     Outcome r = execute("flock . " + shell_quoted(program_path("kthrun")) + " '" + probe + " sleep ran'");
