@@ -23,6 +23,7 @@ namespace {
 const char* const USAGE =
     "usage: kthrun [OPTIONS] [SET] PROGRAM... [--accepted PROGRAM...] [--rejected PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
+    "                     [--memory-limit M]\n"
     "       kthrun --help | --version\n"
     "Runs each PROGRAM on every test of SET (a folder that kthcheck reads; default: the\n"
     "working folder), the test's input on standard input, and compares its output with\n"
