@@ -314,7 +314,7 @@ int tool::run(const vector<string>& args) {
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
-  if (o.jobs == 0) o.jobs = std::max(1, process::cores() / 2);
+  if (o.jobs == 0) o.jobs = std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
   interrupt::ignore_write_signals();
   interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
   interrupt::set_stop(process::stop_all);
