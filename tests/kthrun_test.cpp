@@ -163,6 +163,13 @@ TEST_F(Kthrun, RefusesAndFails) {
     EXPECT_EQ(r.err.find("%1"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("./notes.txt", 34), std::string::npos) << r.err;
   }
+  // Under Wine a Linux program starts with no process to watch: refused, not a crash of kthrun.exe.
+  if (foreign_runner()) {
+    fs::copy_file("/bin/true", dir / "linux-true");
+    Outcome r = kthrun("./linux-true");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kthrun: cannot start ./linux-true: not a Windows program\n");
+  }
   // A folder that a kthgen or kthpack is writing into: flock(1) holds its lock as they do.
   if (!windows() && std::system("command -v flock > /dev/null") == 0) {
     Outcome r = execute("flock . " + shell_quoted(program_path("kthrun")) + " '" + probe + " sleep ran'");

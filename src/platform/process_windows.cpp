@@ -197,6 +197,7 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
     if (std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, program);
     return fail(text);
   }
+  if (!pi.hProcess) return fail("not a Windows program");  // Wine starts a Linux one itself, with no handle
   AssignProcessToJobObject(job, pi.hProcess);
   lock();
   Run& r = runs[slot];
