@@ -7,8 +7,10 @@
 //   spin S    S seconds of CPU, then the answers  alloc    touches memory without end
 //   recurse   the answers found 1 MiB deep ... 200 MiB deep in recursion
 //   segv      writes through a null pointer       flood    writes without end
+//   flood-on  writes until a write fails, ignoring SIGXFSZ as Python does, then exit status 1
 //   plant     wrong from n = 4 on: the stress test's planted fault
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +84,14 @@ int main(int argc, char** argv) {
     }
   if (mode == "flood")
     for (;;) std::fputs("1 2 3 4 5 6 7 8 9 10\n", stdout);
+  if (mode == "flood-on") {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    while (std::fputs("1 2 3 4 5 6 7 8 9 10\n", stdout) >= 0) {
+    }
+    return 1;
+  }
   if (mode == "segv") {
     int* volatile p = nullptr;
     *p = 1;

@@ -23,6 +23,7 @@ namespace {
 const char* const USAGE =
     "usage: kthrun [OPTIONS] [SET] PROGRAM... [--accepted PROGRAM...] [--rejected PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
+    "                     [--memory-limit M]\n"
     "       kthrun --help | --version\n"
     "Runs each PROGRAM on every test of SET (a folder that kthcheck reads; default: the\n"
     "working folder), the test's input on standard input, and compares its output with\n"
@@ -313,7 +314,7 @@ int tool::run(const vector<string>& args) {
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
-  if (o.jobs == 0) o.jobs = std::max(1, process::cores() / 2);
+  if (o.jobs == 0) o.jobs = std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
   interrupt::ignore_write_signals();
   interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
   interrupt::set_stop(process::stop_all);
