@@ -108,6 +108,7 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
   // Allocated before the block() below: an exception inside it would leave
   // the section open, and an interrupt would then wait for it for ever.
   std::vector<char> buffers(3 << 16);
+  string name = tool::name(to);
   std::FILE* in = tool::open(from, "rb");
   if (!in) return result.read = true, reason(errno);
   interrupt::block();
@@ -117,7 +118,7 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
   string why;
   if (fd < 0) {
     why = reason(error);
-  } else if (!interrupt::add_path(tool::name(to).c_str())) {
+  } else if (!interrupt::add_path(name.c_str())) {
     platform::close(fd);
     fs::remove(to, ec);
     why = reason(ENOMEM);
