@@ -2,6 +2,7 @@
 // against the reference solver.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -184,7 +185,7 @@ vector<string> time_lines(const Options& o, const vector<vector<Run>>& runs, con
   } else {
     double t = std::max(slowest->verdict.cpu, 0.001), ratio = o.time_limit / t;
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", ratio);
+    std::snprintf(text, sizeof text, "%.1f", std::floor(ratio * 10) / 10);  // 1.96 is no "2.0"
     string line = "time limit " + limit + ": the slowest accepted run is " +
                   o.programs[slowest->program].command + " on " + tests[slowest->test].label + ", " +
                   seconds_text(slowest->verdict.cpu) + ", the limit " + text + " times that";
