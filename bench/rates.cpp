@@ -28,11 +28,11 @@ struct Witness {
 const Witness WITNESSES[] = {
     {"correct", "", 214748, 785352},
     {"unbalanced search tree", "ascending", 60000, 60000},
-    {"walk from the largest", "", 50000, 50000},
-    {"walk from the nearer end", "", 100000, 100000},
+    {"walk from the largest", "ascending", 50000, 50000},
+    {"walk from the nearer end", "ascending", 100000, 100000},
     {"sorted array, kept ascending", "descending", 214748, 785352},
     {"sorted array, kept descending", "ascending", 214748, 785352},
-    {"scan per query", "", 30000, 30000},
+    {"scan per query", "ascending", 30000, 30000},
     {"search tree with the id as priority", "ids", 60000, 60000},
     {"buckets over the value range", "dense", 214748, 785352},
 };

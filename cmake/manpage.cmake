@@ -15,5 +15,7 @@ set(page ${dir}/${NAME}.1)
 file(WRITE ${page} ".TH ${NAME} 1 \"\" \"${version}\" \"User Commands\"\n"
   ".SH NAME\n${NAME} \\- ${SUMMARY}\n"
   ".SH DESCRIPTION\n.nf\n${help}.fi\n"
-  ".SH SEE ALSO\nThe documents in /usr/share/doc/kthgen (README.md, docs/).\n")
+  ".SH SEE ALSO\nThe documents in share/doc/kthgen under the installation's prefix (README.md, docs/):\n"
+  "/usr/share/doc/kthgen from the Debian package, /usr/local/share/doc/kthgen from cmake \\-\\-install\n"
+  "by default.\n")
 file(ARCHIVE_CREATE OUTPUT ${OUT} PATHS ${page} FORMAT raw COMPRESSION GZip)

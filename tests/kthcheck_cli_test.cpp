@@ -251,7 +251,46 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
   EXPECT_EQ(read_bytes(dir / ".3.out"), "kept\n");
   EXPECT_FALSE(fs::exists(dir / ".2.out"));
   EXPECT_EQ(check().status, 1);  // .2 and .3 still fail, and nothing else
-  if (foreign_runner() || !strace_works()) return;
+  // Named from inside a Kattis folder, an input still gets NN.ans.
+  write("pk/data/sample/02.in", IN);
+  write("pk/data/sample/03.in", IN);
+  const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
+  r = execute("cd pk/data/sample && " + std::string(runner ? runner : "") + " " +
+              shell_quoted(program_path("kthcheck")) + " --write-answers 02.in ../sample/03.in");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(file("pk/data/sample/02.ans"), OUT);
+  EXPECT_EQ(file("pk/data/sample/03.ans"), OUT);
+  EXPECT_FALSE(fs::exists(dir / "pk/data/sample/02.out"));
+  // A folder named like the answer file: the rename fails with the system's
+  // reason, the folder stays and no temporary file is left.
+  fs::remove(dir / "pk/data/sample/03.ans");
+  fs::create_directory(dir / "pk/data/sample/03.ans");
+  write("pk/data/sample/03.ans/kept", "");
+  r = kthcheck("--write-answers pk/data/sample/03.in");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("kthcheck: cannot rename pk/data/sample/03.ans.kthcheck-", 0), 0u) << r.err;
+  const std::string kept = "; pk/data/sample/03.ans is as it was\n";
+  ASSERT_GT(r.err.size(), kept.size());
+  EXPECT_EQ(r.err.substr(r.err.size() - kept.size()), kept) << r.err;
+  EXPECT_EQ(r.err.find("Input/output error"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir / "pk/data/sample/03.ans/kept"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "pk/data/sample"), fs::directory_iterator()), 6);
+  if (foreign_runner()) return;
+  // The list of files written cannot be written: the files are there, and the status says so.
+  fs::remove(dir / ".1.out");
+  r = execute("(" + shell_quoted(program_path("kthcheck")) + " --write-answers .1.in > /dev/full)");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "kthcheck: cannot write the list of files: No space left on device; the answer files of the passing "
+                   "inputs are written\n");
+  EXPECT_EQ(file(".1.out"), WIDE_OUT);
+  if (!strace_works()) return;
+  // An interrupt that comes as the new file is renamed in ends the run just after it.
+  write(".1.out", "old\n");
+  r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=rename:signal=SIGINT " +
+              shell_quoted(program_path("kthcheck")) + " --write-answers .1.in");
+  EXPECT_EQ(r.status, 130);
+  EXPECT_EQ(r.err, "kthcheck: interrupted; each answer file is as it was or whole, none in part\n");
+  EXPECT_EQ(file(".1.out"), WIDE_OUT);
   write(".1.out", "old\n");
   r = execute("ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=fsync:error=EIO " +
               shell_quoted(program_path("kthcheck")) + " --write-answers .1.in");
@@ -483,9 +522,9 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "not caught: unbalanced search tree (slowest .13, under 0.001 s): add a test with kthgen "
             "--shape N=ascending, n = 214748, m = 785352 (about 182 s)\n"
             "not caught: walk from the largest (slowest .13, under 0.001 s): add a test with n = 214748, "
-            "m = 785352 (about 945 s)\n"
+            "m = 785352 (about 313 s)\n"
             "not caught: walk from the nearer end (slowest .13, under 0.001 s): add a test with "
-            "n = 214748, m = 785352 (about 473 s)\n"
+            "n = 214748, m = 785352 (about 157 s)\n"
             "not caught: sorted array, kept ascending (slowest .13, under 0.001 s): no test within the "
             "task's limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, "
             "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
@@ -493,9 +532,9 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "task's limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, "
             "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
             "not caught: scan per query (slowest .13, under 0.001 s): add a test with n = 214748, "
-            "m = 785352 (about 786 s)\n"
+            "m = 785352 (about 160 s)\n"
             "not caught: search tree with the id as priority (slowest .13, under 0.001 s): add a test "
-            "with kthgen --shape N=ids, n = 214748, m = 785352 (about 531 s)\n"
+            "with kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)\n"
             "not caught: buckets over the value range (slowest .13, under 0.001 s): no test within the "
             "task's limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, "
             "m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s\n"

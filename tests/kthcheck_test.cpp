@@ -478,16 +478,16 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
        "N=ascending, n = 214748, m = 785352 (about 182 s)"},
       {inserted_then(50000, rising, {}), "unbalanced search tree", 1.9,
        "caught: unbalanced search tree (.t, about 2.4 s)"},
-      {inserted_then(100000, spread, std::vector<int>(2000, 100000)), "walk from the largest", 2,
+      {inserted_then(100000, spread, std::vector<int>(6000, 100000)), "walk from the largest", 2,
        "caught: walk from the largest (.t, about 2.6 s)"},
-      {inserted_then(100000, spread, std::vector<int>(1500, 100000)), "walk from the largest", 2,
-       "not caught: walk from the largest (slowest .t, about 2 s): add a test with n = 214748, m = 785352 "
-       "(about 945 s)"},
-      {inserted_then(100000, spread, std::vector<int>(4000, 50000)), "walk from the nearer end", 2,
+      {inserted_then(100000, spread, std::vector<int>(5600, 100000)), "walk from the largest", 2,
+       "not caught: walk from the largest (slowest .t, about 2.4 s): add a test with n = 214748, m = 785352 "
+       "(about 313 s)"},
+      {inserted_then(100000, spread, std::vector<int>(12000, 50000)), "walk from the nearer end", 2,
        "caught: walk from the nearer end (.t, about 2.6 s)"},
       {inserted_then(100000, spread, std::vector<int>(4000, 100000)), "walk from the nearer end", 2,
        "not caught: walk from the nearer end (slowest .t, about 0.021 s): add a test with n = 214748, "
-       "m = 785352 (about 473 s)"},
+       "m = 785352 (about 157 s)"},
       {inserted_then(214748, falling, {}), "sorted array, kept ascending", 2,
        "not caught: sorted array, kept ascending (slowest .t, about 1.2 s): " + none +
        "kthgen --shape N=descending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
@@ -503,22 +503,27 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
        "not caught: sorted array, kept descending (slowest .t, about 0.043 s): " + none +
        "kthgen --shape N=ascending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
        "limit below 1.1 s"},
-      {inserted_then(100000, spread, std::vector<int>(5000, 1)), "scan per query", 2,
-       "caught: scan per query (.t, about 2.7 s)"},
-      {inserted_then(100000, spread, std::vector<int>(4000, 1)), "scan per query", 2,
-       "not caught: scan per query (slowest .t, about 2.2 s): add a test with n = 214748, m = 785352 "
-       "(about 786 s)"},
-      {ids_by_value(40000, 0), "search tree with the id as priority", 2,
-       "caught: search tree with the id as priority (.t, about 2.5 s)"},
+      {inserted_then(100000, spread, std::vector<int>(23000, 1)), "scan per query", 2,
+       "caught: scan per query (.t, about 2.6 s)"},
+      {inserted_then(100000, spread, std::vector<int>(21000, 1)), "scan per query", 2,
+       "not caught: scan per query (slowest .t, about 2.3 s): add a test with n = 214748, m = 785352 "
+       "(about 160 s)"},
+      {ids_by_value(48500, 0), "search tree with the id as priority", 2,
+       "caught: search tree with the id as priority (.t, about 2.6 s)"},
       {inserted_then(40000, spread, {}), "search tree with the id as priority", 2,
-       "not caught: search tree with the id as priority (slowest .t, about 0.0088 s): add a test with "
-       "kthgen --shape N=ids, n = 214748, m = 785352 (about 531 s)"},
+       "not caught: search tree with the id as priority (slowest .t, about 0.0085 s): add a test with "
+       "kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)"},
       // Values 1 .. n: all in the lowest bucket, and every query walks all 1024 counters.
       {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.8,
        "caught: buckets over the value range (.t, about 1.1 s)"},
       {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 2,
        "not caught: buckets over the value range (slowest .t, about 1.1 s): " + none + "kthgen --shape "
        "N=dense, n = 214748, m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s"},
+      // The slowest test takes more than the limit but less than 1.25 times it.
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 1,
+       "not caught: buckets over the value range (slowest .t, about 1.1 s): no test within the task's limits "
+       "takes more than 1.25 x 1 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes about "
+       "1.1 s and would catch it at a time limit below 0.9 s"},
       {[] {  // the same values spread over the whole range: small buckets
          Script s = inserted_then(214748, spread, std::vector<int>(785352, 1));
          for (int i = 0; i < 214748; i++) s.ops[i].value *= 10000;

@@ -189,6 +189,7 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
        "no test in folder empty: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
        "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
       {"plain set file", "file exists and is not a folder"},
+      {"plain set file/a/pk", "file exists and is not a folder"},  // a file above DEST
       {"plain set dangling", "dangling is a symbolic link that leads nowhere", true},
       {"plain set loop", "loop is a symbolic link that leads nowhere", true},
       {"plain set loop/pk", "cannot read loop/pk: Too many levels of symbolic links", true},
@@ -309,6 +310,20 @@ TEST_F(Kthpack, AKattisPackageWithClashingNumbersIsNumberedAnew) {
   EXPECT_EQ(check("k1").status, 0);
 }
 
+// A file of the set that cannot be read (a link to /proc/self/mem, whose first
+// byte no read can have) is named inside its folder, on Windows with '\\' in
+// all that kthpack adds.
+TEST_F(Kthpack, AnUnreadableFileIsNamedInsideItsFolder) {
+  fs::create_directories(dir / "kp/data/secret");
+  write("kp/data/secret/01.in", IN);
+  fs::create_symlink("/proc/self/mem", dir / "kp/data/secret/01.ans");
+  Outcome r = kthpack("kattis kp out");
+  EXPECT_EQ(r.status, 2);
+  const std::string head = "kthpack: cannot read kp" + added("/data/secret/01.ans") + ": ";
+  EXPECT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
 // Runs at once into sibling DESTs below folders that none of them found: a
 // folder that another run made meanwhile is used as it is.
 TEST_F(Kthpack, SiblingDestsAtOnce) {
@@ -381,7 +396,7 @@ TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
       {"1", "a/b/pack", "cannot write a/b/pack/data/secret/11.in: No space left on device"},
       {"4", "a/b/pack", "cannot write a/b/pack/data/secret/12.ans: No space left on device"},
       {"6", "empty", "cannot write empty/data/secret/13.ans: No space left on device"},
-      {"999", "file/pack", "cannot write file: File exists"},
+      {"999", "file/pack", "file exists and is not a folder"},
   };
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {

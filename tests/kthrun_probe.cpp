@@ -7,8 +7,10 @@
 //   spin S    S seconds of CPU, then the answers  alloc    touches memory without end
 //   recurse   the answers found 1 MiB deep ... 200 MiB deep in recursion
 //   segv      writes through a null pointer       flood    writes without end
+//   flood-on  writes until a write fails, ignoring SIGXFSZ as Python does, then exit status 1
 //   plant     wrong from n = 4 on: the stress test's planted fault
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #ifdef _WIN32
 #include <process.h>
+#include <windows.h>
 #define getpid _getpid
 #else
 #include <unistd.h>
@@ -65,6 +68,20 @@ double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC
 
 }  // namespace
 
+// Eight threads that end at once: each one's stack is reserved as large as the stack
+// limit. MinGW's std::thread needs the POSIX thread model; Windows' own threads do here.
+static void start_threads() {
+#ifdef _WIN32
+  HANDLE t[8];
+  for (HANDLE& h : t) h = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
+  WaitForMultipleObjects(8, t, TRUE, INFINITE);
+#else
+  std::vector<std::thread> t;
+  for (int i = 0; i < 8; i++) t.emplace_back([] {});
+  for (std::thread& x : t) x.join();
+#endif
+}
+
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "ok";
   if (mode == "loop")
@@ -82,6 +99,14 @@ int main(int argc, char** argv) {
     }
   if (mode == "flood")
     for (;;) std::fputs("1 2 3 4 5 6 7 8 9 10\n", stdout);
+  if (mode == "flood-on") {
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    while (std::fputs("1 2 3 4 5 6 7 8 9 10\n", stdout) >= 0) {
+    }
+    return 1;
+  }
   if (mode == "segv") {
     int* volatile p = nullptr;
     *p = 1;
@@ -93,6 +118,7 @@ int main(int argc, char** argv) {
   int n = 0;
   std::vector<int> a = answers(n);
   if (mode == "recurse" && !a.empty()) a[0] += deep(200 * 1024);
+  if (mode == "threads") start_threads();
   if (mode == "wrong" && a.size() > 1) a[1]++;
   if (mode == "missing" && !a.empty()) a.pop_back();
   if (mode == "extra") a.push_back(7);

@@ -82,7 +82,9 @@ TEST_F(Kthrun, EachVerdict) {
       {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest, ""},
       {"alloc", "--memory-limit 64", "\\.11 memory limit \\([0-9.]+ MiB\\)" + rest, ""},
       {"flood", "", "\\.11 output limit" + rest, ""},
+      {"flood-on", "", "\\.11 output limit" + rest, ""},
       {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
+      {"threads", "", "accepted, 2 of 2 tests passed.*", ""},
       {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest, "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
   };
   for (const Case& c : cases) {
@@ -154,6 +156,21 @@ TEST_F(Kthrun, RefusesAndFails) {
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
   }
+  // Windows' reason for a file that is no program names it where the system's text has "%1".
+  if (windows()) {
+    Outcome r = kthrun("./notes.txt");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, 34), "kthrun: cannot start ./notes.txt: ") << r.err;
+    EXPECT_EQ(r.err.find("%1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("./notes.txt", 34), std::string::npos) << r.err;
+  }
+  // Under Wine a Linux program starts with no process to watch: refused, not a crash of kthrun.exe.
+  if (foreign_runner()) {
+    fs::copy_file("/bin/true", dir / "linux-true");
+    Outcome r = kthrun("./linux-true");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kthrun: cannot start ./linux-true: not a Windows program\n");
+  }
   // A folder that a kthgen or kthpack is writing into: flock(1) holds its lock as they do.
   if (!windows() && std::system("command -v flock > /dev/null") == 0) {
     Outcome r = execute("flock . " + shell_quoted(program_path("kthrun")) + " '" + probe + " sleep ran'");
@@ -201,6 +218,13 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   EXPECT_EQ(kthrun("--stress '" + probe + " plant' --seed 5 --runs 300").status, 1);
   EXPECT_EQ(read_bytes(dir / "stress.in"), first);
   EXPECT_EQ(read_bytes(dir / "stress-2.in"), first);
+
+  // The limits go into the repeat command too.
+  r = kthrun("--stress '" + probe + " ok' --seed 7 --runs 2 --time-limit 1.5 --memory-limit 256");
+  EXPECT_NE(r.out.find("seed 7; to repeat: kthrun --stress \"" + probe +
+                       " ok\" --seed 7 --runs 2 --max-n 10 --time-limit 1.5 --memory-limit 256\n"),
+            std::string::npos)
+      << r.out;
 
   r = kthrun("--stress '" + probe + " ok' --runs 200");
   EXPECT_EQ(r.status, 0) << r.out << r.err;

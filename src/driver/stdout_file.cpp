@@ -27,7 +27,7 @@ enum class Opened { ok, failed, not_regular, no_memory };
 // existing one opened as platform::open_existing says, and only then
 // registered. The caller holds an interrupt block.
 Opened open_file(const char* name, int& fd) {
-  fd = interrupt::create_file(name);
+  fd = interrupt::create_file(name, name);
   if (fd >= 0) return Opened::ok;
   if (errno == ENOMEM) return Opened::no_memory;
   if (errno != EEXIST) return Opened::failed;

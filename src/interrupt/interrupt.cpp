@@ -78,10 +78,10 @@ bool add_path(const char* path, bool folder) {
   return added;
 }
 
-int create_file(const std::filesystem::path& path) {
+int create_file(const std::filesystem::path& path, const char* name) {
   block();
   int fd = platform::create_new(path);
-  if (fd >= 0 && !add_path(path.u8string().c_str())) {
+  if (fd >= 0 && !add_path(name)) {
     platform::close(fd);
     platform::remove_file(path);
     errno = ENOMEM;

@@ -26,8 +26,10 @@
 //                          once an existing file is truncated), by its name
 //                          (UTF-8 on Windows), as many as a program makes;
 //                          false if memory runs out
-//   create_file(path)      creates the file exclusively for writing
-//                          (platform::create_new) and registers it, as one
+//   create_file(path, name) creates the file exclusively for writing
+//                          (platform::create_new) and registers it by name
+//                          (path in UTF-8, made by the caller before its
+//                          section: nothing in a section may throw), as one
 //                          section; the descriptor, or -1 with errno set
 //                          (ENOMEM when it could not be registered: it is gone)
 //   drop_last_path()       unregisters the last path: it was registered just
@@ -67,7 +69,7 @@ void install(void (*close_output)());
 void block();
 void unblock();
 bool add_path(const char* path, bool folder = false);
-int create_file(const std::filesystem::path& path);
+int create_file(const std::filesystem::path& path, const char* name);
 void drop_last_path();
 void clear_paths();
 void remove_paths();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "../interrupt/interrupt.h"
 #include "../platform/system.h"
@@ -26,10 +27,13 @@ bool finish(int fd) {
 }
 
 // The answer file's name for an input named NAME.in, or "" for another name.
+// The folder is told from the whole path, so that a name given inside
+// data/secret (05.in, ../secret/05.in) is seen to lie there.
 string answer_name(const string& input) {
   if (input.size() < 4 || input.compare(input.size() - 3, 3, ".in") != 0) return "";
   string stem = input.substr(0, input.size() - 3);
-  fs::path folder = tool::path(input).parent_path();
+  std::error_code ec;
+  fs::path folder = fs::absolute(tool::path(input), ec).lexically_normal().parent_path();
   string last = tool::name(folder.filename()), above = tool::name(folder.parent_path().filename());
   bool kattis = above == "data" && (last == "sample" || last == "secret");
   return stem + (kattis ? ".ans" : ".out");
@@ -38,7 +42,8 @@ string answer_name(const string& input) {
 // Writes the text to a new file; "" or the system's reason.
 string write_new(const fs::path& path, const string& text) {
   errno = 0;
-  int fd = interrupt::create_file(path);
+  string name = tool::name(path);  // made before the section, as create_file wants
+  int fd = interrupt::create_file(path, name.c_str());
   if (fd < 0) return std::strerror(errno);
   string why;
   if (!platform::write_all(fd, text.data(), text.size())) why = std::strerror(errno);
@@ -66,14 +71,12 @@ int write_one(const string& input) {
     return tool::complain("cannot write " + temp_name + ": " + why + "; " + shown + " is as it was"), 2;
   }
   interrupt::block();
-  bool renamed = platform::replace_file(temp, to);
-  int error = errno;
-  if (renamed) interrupt::clear_paths();
+  string why = platform::replace_file(temp, to);
+  if (why.empty()) interrupt::clear_paths();
   else interrupt::remove_paths();
   interrupt::unblock();
-  if (!renamed)
-    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + std::strerror(error) +
-                          "; " + shown + " is as it was"), 2;
+  if (!why.empty())
+    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + why + "; " + shown + " is as it was"), 2;
   platform::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
   return 0;
 }
@@ -81,7 +84,9 @@ int write_one(const string& input) {
 }  // namespace
 
 int write_answer_files(const std::vector<string>& inputs) {
-  interrupt::set_message("kthcheck: interrupted; the answer file being written is as it was");
+  // An interrupt held back during the rename ends the run just after it: the
+  // file being written may already be the new one.
+  interrupt::set_message("kthcheck: interrupted; each answer file is as it was or whole, none in part");
   interrupt::install(nullptr);
   int status = 0;
   for (const string& input : inputs) {
@@ -91,6 +96,8 @@ int write_answer_files(const std::vector<string>& inputs) {
     if (s > status) status = s;
   }
   interrupt::settle();
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    return tool::complain(string("cannot write the list of files: ") + std::strerror(errno) +
+                          "; the answer files of the passing inputs are written"), 2;
   return status;
 }

@@ -101,8 +101,8 @@ std::vector<std::string> Report::lines() const {
     double w = worst(md);
     if (w >= CATCH_MARGIN * limit_)
       line += ": add a test with " + test + " (" + about(w) + ")";
-    else
-      line += ": no test within the task's limits takes more than " + (w < limit_ ? "" : secs(CATCH_MARGIN) + " x ") +
+    else if (char margin[16]; std::snprintf(margin, sizeof margin, "%g x ", CATCH_MARGIN) > 0)
+      line += ": no test within the task's limits takes more than " + (w < limit_ ? "" : std::string(margin)) +
               secs(limit_) + " s; the slowest, " + test + ", takes " + about(w) +
               " and would catch it at a time limit below " + secs(w / CATCH_MARGIN) + " s";
     r.push_back(line);

@@ -96,7 +96,9 @@ string make_dest(const fs::path& dest) {
     prefix /= part;
     if (!prefix.has_filename()) continue;
     string why = make_one(prefix, tool::name(prefix));
-    if (!why.empty() && (prefix == dest || !fs::is_directory(prefix, ec))) return why;
+    if (why.empty()) continue;
+    if (fs::exists(prefix, ec) && !fs::is_directory(prefix, ec)) return tool::name(prefix) + " exists and is not a folder";
+    if (prefix == dest || !fs::is_directory(prefix, ec)) return why;
   }
   return "";
 }

@@ -20,10 +20,10 @@ namespace {
 
 string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
 
-// The body of copy(), with `to` open as fd; false with the reason set.
-bool pour(std::FILE* in, int fd, bool crlf, Digest& seen, Copy& result, string& why) {
-  std::vector<char> buffers(3 << 16);  // one copy's own: copies run on several threads
-  char *from = buffers.data(), *to = from + (1 << 16);
+// The body of copy(), with `to` open as fd and its own 3 << 16 bytes of
+// buffers (copies run on several threads); false with the reason set.
+bool pour(std::FILE* in, int fd, bool crlf, char* buffers, Digest& seen, Copy& result, string& why) {
+  char *from = buffers, *to = from + (1 << 16);
   int read_error = 0;  // the reason of a failed read, kept past the writes
   for (std::size_t got; (errno = 0, got = std::fread(from, 1, 1 << 16, in)) > 0 || std::ferror(in);) {
     if (std::ferror(in)) read_error = errno ? errno : EIO;
@@ -82,17 +82,21 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
     result.changed = true;
     return "";
   }
+  // Allocated before the block() below: an exception inside it would leave
+  // the section open, and an interrupt would then wait for it for ever.
+  std::vector<char> buffers(3 << 16);
+  string name = tool::name(to);
   std::FILE* in = platform::open(from, "rb");
   if (!in) return result.read = true, reason(errno);
   interrupt::block();
   errno = 0;
-  int fd = interrupt::create_file(to);
+  int fd = interrupt::create_file(to, name.c_str());
   string why;
   if (fd < 0) {
     why = reason(errno);
   } else {
     Digest seen;
-    bool ok = pour(in, fd, crlf, seen, result, why);
+    bool ok = pour(in, fd, crlf, buffers.data(), seen, result, why);
     errno = 0;
     if (ok && durable && platform::sync(fd) != 0) ok = false, why = reason(errno);
     if (platform::close(fd) != 0 && ok) ok = false, why = reason(errno);

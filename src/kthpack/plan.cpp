@@ -17,10 +17,15 @@ namespace pack {
 
 namespace {
 
-// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as the copy names it.
-string in_folder(const string& verdict, const string& from) {
-  const string head = "cannot read ";
-  return verdict.rfind(head, 0) == 0 ? head + from + verdict.substr(head.size()) : verdict;
+// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as
+// the copy names it (on Windows with '\\' in NAME too).
+string in_folder(const string& verdict, const string& from, const Entry& e) {
+  for (const string& name : {e.in_name, e.out_name}) {
+    const string head = "cannot read " + name + ": ";
+    if (!name.empty() && verdict.rfind(head, 0) == 0)
+      return "cannot read " + from + platform::native(name) + verdict.substr(head.size() - 2);
+  }
+  return verdict;
 }
 
 string size_text(std::uint64_t bytes) {
@@ -61,7 +66,7 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
     if (j.result != Result::passed) {
       platform::print(stdout, e.label + ": " + j.verdict + "\n");
-      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from)), status = 2;
+      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from, e)), status = 2;
       if (status == 0) status = 1;
       return true;
     }

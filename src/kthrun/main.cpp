@@ -2,6 +2,7 @@
 // against the reference solver.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -24,6 +25,7 @@ namespace {
 const char* const USAGE =
     "usage: kthrun [OPTIONS] [SET] PROGRAM... [--accepted PROGRAM...] [--rejected PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
+    "                     [--memory-limit M]\n"
     "       kthrun --help | --version\n"
     "Runs each PROGRAM on every test of SET (a folder that kthcheck reads; default: the\n"
     "working folder), the test's input on standard input, and compares its output with\n"
@@ -184,7 +186,7 @@ vector<string> time_lines(const Options& o, const vector<vector<Run>>& runs, con
   } else {
     double t = std::max(slowest->verdict.cpu, 0.001), ratio = o.time_limit / t;
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f", ratio);
+    std::snprintf(text, sizeof text, "%.1f", std::floor(ratio * 10) / 10);  // 1.96 is no "2.0"
     string line = "time limit " + limit + ": the slowest accepted run is " +
                   o.programs[slowest->program].command + " on " + tests[slowest->test].label + ", " +
                   seconds_text(slowest->verdict.cpu) + ", the limit " + text + " times that";
@@ -314,7 +316,7 @@ int tool::run(const vector<string>& args) {
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
-  if (o.jobs == 0) o.jobs = std::max(1, process::cores() / 2);
+  if (o.jobs == 0) o.jobs = std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
   interrupt::ignore_write_signals();
   interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
   interrupt::set_stop(process::stop_all);

@@ -50,8 +50,8 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
     v.kind = Verdict::time, v.text = "time limit (" + seconds_text(r.cpu) + ")";
   } else if (r.end == process::Result::memory || r.peak > limits.memory) {
     v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
-  } else if (r.end == process::Result::output ||
-             static_cast<long long>((got = head(out_file, limits.output)).size()) > limits.output) {
+  } else if (r.end == process::Result::output ||  // a program that ignores SIGXFSZ stops at the cap itself
+             static_cast<long long>((got = head(out_file, limits.output)).size()) >= limits.output) {
     v.kind = Verdict::output, v.text = "output limit";
   } else if (r.end == process::Result::crashed) {
     v.kind = Verdict::crashed, v.text = "crashed (" + r.cause + ")";

@@ -72,11 +72,17 @@ string keep_test(const string& in, const string& answers, string& why) {
   return "";
 }
 
-// The repeat command, with the program quoted when it holds a blank.
+// The repeat command, with the program quoted when it holds a blank, and the
+// limits when they are not the defaults.
 string repeat_line(const StressOptions& s, std::uint32_t seed) {
   string program = s.command.find(' ') != string::npos ? "\"" + s.command + "\"" : s.command;
-  return "kthrun --stress " + program + " --seed " + std::to_string(seed) + " --runs " +
-         std::to_string(s.runs) + " --max-n " + std::to_string(s.max_n);
+  string line = "kthrun --stress " + program + " --seed " + std::to_string(seed) + " --runs " +
+                std::to_string(s.runs) + " --max-n " + std::to_string(s.max_n);
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", s.time_limit);
+  if (s.time_limit != 2) line += " --time-limit " + string(text);
+  if (s.memory_mib != 1024) line += " --memory-limit " + std::to_string(s.memory_mib);
+  return line;
 }
 
 }  // namespace

@@ -119,8 +119,8 @@ void remove_now(const fs::path& path, bool folder) {
     unlink(path.c_str());
 }
 
-bool replace_file(const fs::path& from, const fs::path& to) {
-  return rename(from.c_str(), to.c_str()) == 0;
+std::string replace_file(const fs::path& from, const fs::path& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? "" : std::strerror(errno);
 }
 int process_id() { return getpid(); }
 

@@ -2,6 +2,7 @@
 // signal actions, an empty signal mask and resource limits set before exec.
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -102,7 +103,11 @@ bool executable(const std::string& path) {
   rlim_t cpu = static_cast<rlim_t>(std::floor(l.cpu)) + 1;
   limit(RLIMIT_CPU, cpu, cpu + 1);
   rlim_t memory = static_cast<rlim_t>(l.memory);
-  limit(RLIMIT_AS, 2 * memory + (rlim_t(1) << 30), 2 * memory + (rlim_t(1) << 30));
+  // Each new thread reserves a stack as large as the stack limit, and runtimes such as the JVM
+  // reserve gigabytes that they never touch: the cap on reservations is 16 GiB at least, far
+  // above the limit, which the watched resident memory enforces.
+  rlim_t space = std::max(2 * memory + (rlim_t(1) << 30), rlim_t(16) << 30);
+  limit(RLIMIT_AS, space, space);
   limit(RLIMIT_STACK, memory, memory);
   limit(RLIMIT_FSIZE, static_cast<rlim_t>(l.output), static_cast<rlim_t>(l.output));
   limit(RLIMIT_CORE, 0, 0);

@@ -179,8 +179,12 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   PROCESS_INFORMATION pi;
   std::wstring app = platform::wide(program);
   if (!CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
-                      &si, &pi))
-    return fail(reason());
+                      &si, &pi)) {
+    std::string text = reason();  // "%1 is not a valid Win32 application": the program in place of %1
+    if (std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, program);
+    return fail(text);
+  }
+  if (!pi.hProcess) return fail("not a Windows program");  // Wine starts a Linux one itself, with no handle
   AssignProcessToJobObject(job, pi.hProcess);
   lock();
   Run& r = runs[slot];

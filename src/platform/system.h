@@ -60,8 +60,8 @@ int close(int fd);
 int remove_file(const std::filesystem::path& path);
 // Removes a file or an empty folder without allocating: safe in a signal handler.
 void remove_now(const std::filesystem::path& path, bool folder);
-// Renames over an existing file in one step; false with errno set.
-bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
+// Renames over an existing file in one step; "" or the system's reason.
+std::string replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
 int process_id();
 // Waits about a millisecond.
 void nap();

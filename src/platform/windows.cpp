@@ -172,17 +172,15 @@ void remove_now(const fs::path& path, bool folder) {
     _wremove(path.c_str());
 }
 
-bool replace_file(const fs::path& from, const fs::path& to) {
-  if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
-  return false;
-}
-int process_id() { return _getpid(); }
-void nap() { Sleep(1); }
-
 static std::string last_error() {
   return std::system_category().message(static_cast<int>(GetLastError()));
 }
+
+std::string replace_file(const fs::path& from, const fs::path& to) {
+  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? "" : last_error();
+}
+int process_id() { return _getpid(); }
+void nap() { Sleep(1); }
 
 std::string make_folder(const fs::path& path) {
   return CreateDirectoryW(path.c_str(), nullptr) ? "" : last_error();
