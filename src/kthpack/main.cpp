@@ -58,6 +58,7 @@ struct Run {
   string kept;  // the tests of data/sample that --replace without --samples leaves there
   Plan plan;
   string summary;
+  fs::directory_iterator listing;  // DEST's, read once it is locked; open until the run ends
 };
 
 // The command line and the set, and every refusal that needs nothing made; 0 or the status.
@@ -89,7 +90,7 @@ int open_dest(Run& r) {
     interrupt::clear_paths();  // what this run made, the run that holds it now writes into
     return refuse(2, "another kthgen or kthpack is writing into " + o.dest_name);
   }
-  fs::directory_iterator listing(r.dest, ec);
+  r.listing = fs::directory_iterator(r.dest, ec);
   if (ec) return give_up(2, "cannot read folder " + o.dest_name + ": " + ec.message());
   r.targets = layout_targets(r.dest, o);
   for (Target& t : r.targets)

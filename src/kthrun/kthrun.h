@@ -1,0 +1,44 @@
+#pragma once
+// kthrun's parts: options.cpp (the command line), results.cpp (the lines on
+// each program and on the time limit), main.cpp (the set checked, the runs).
+#include <string>
+#include <vector>
+
+#include "../kthcheck/testset.h"
+#include "runner.h"
+#include "stress.h"
+
+extern const char* const USAGE;
+
+struct Program {
+  std::string command;  // as given
+  int expect = 0;  // 1 accepted, -1 rejected, 0 no expectation
+  std::string path;     // the located program
+  std::vector<std::string> args;
+};
+
+struct Options {
+  std::string set = ".";
+  std::vector<Program> programs;
+  double time_limit = 2;
+  long long memory_mib = 1024, jobs = 0;
+  bool verbose = false;
+  StressOptions stress;
+};
+
+// Reads the command line into o; "" or the usage error.
+std::string parse(const std::vector<std::string>& args, Options& o, bool& stress);
+
+// One run of a program on a test, once it has ended.
+struct Run {
+  int program = 0;
+  std::size_t test = 0;
+  Verdict verdict;
+};
+
+// The lines on the time limit: the slowest accepted run, and the programs that failed only by time.
+std::vector<std::string> time_lines(const Options& o, const std::vector<std::vector<Run>>& runs,
+                                    const std::vector<Entry>& tests);
+// The line of one program, with the expectation's outcome; held is false when that failed.
+std::string program_line(const Program& p, const std::vector<Run>& runs,
+                         const std::vector<Entry>& tests, bool& held);

@@ -1,0 +1,87 @@
+// The lines of a set's run: one per program with its expectation, then the
+// time limit against the slowest accepted run.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "kthrun.h"
+
+using std::string;
+using std::vector;
+
+string program_line(const Program& p, const vector<Run>& runs, const vector<Entry>& tests, bool& held) {
+  const Run* first_failure = nullptr;
+  const Run* slowest = nullptr;
+  int passed = 0;
+  long long peak = 0;
+  for (const Run& r : runs) {
+    if (r.verdict.kind == Verdict::accepted) passed++;
+    else if (!first_failure || r.test < first_failure->test) first_failure = &r;
+    if (!slowest || r.verdict.cpu > slowest->verdict.cpu) slowest = &r;
+    peak = std::max(peak, r.verdict.peak);
+  }
+  string line = p.command + ": ";
+  line += first_failure ? tests[first_failure->test].label + " " + first_failure->verdict.text : "accepted";
+  line += ", " + std::to_string(passed) + " of " + std::to_string(runs.size()) + " tests passed";
+  if (slowest)
+    line += ", slowest " + tests[slowest->test].label + " " + seconds_text(slowest->verdict.cpu);
+  line += ", peak " + mib_text(peak);
+  held = p.expect == 0 || (p.expect == 1) == !first_failure;
+  if (p.expect == 1) line += held ? "; accepted as expected" : "; expected accepted: FAILED";
+  if (p.expect == -1) line += held ? "; rejected as expected" : "; expected rejected: FAILED, it passed every test";
+  return line;
+}
+
+namespace {
+
+// The slowest run of the programs that passed every test, against the limit.
+string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
+  string limit = seconds_text(o.time_limit);
+  const Run* slowest = nullptr;
+  for (const vector<Run>& rs : runs) {
+    bool all = std::all_of(rs.begin(), rs.end(), [](const Run& r) { return r.verdict.kind == Verdict::accepted; });
+    for (const Run& r : rs)
+      if (all && (!slowest || r.verdict.cpu > slowest->verdict.cpu)) slowest = &r;
+  }
+  if (!slowest) return "time limit " + limit + ": no program passed every test, so none measures it";
+  double t = std::max(slowest->verdict.cpu, 0.001), ratio = o.time_limit / t;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", std::floor(ratio * 10) / 10);  // 1.96 is no "2.0"
+  string line = "time limit " + limit + ": the slowest accepted run is " +
+                o.programs[slowest->program].command + " on " + tests[slowest->test].label + ", " +
+                seconds_text(slowest->verdict.cpu) + ", the limit " + text + " times that";
+  if (ratio < 2) line += "; WARNING: under 2 times, a slower judge may reject it";
+  return line;
+}
+
+// The line of a program that failed only by time, or "".
+string only_time_line(const Options& o, const Program& p, const vector<Run>& runs) {
+  double worst = 0;
+  bool failed = false, only_time = true, wall = false, stopped = false;
+  for (const Run& r : runs) {
+    if (r.verdict.kind == Verdict::accepted) continue;
+    failed = true;
+    if (r.verdict.kind != Verdict::time) only_time = false;
+    if (r.verdict.text == "time limit (wall clock)") wall = true;
+    if (r.verdict.cpu > worst) worst = r.verdict.cpu, stopped = r.verdict.stopped;
+  }
+  if (!failed || !only_time) return "";
+  string line = p.command + " failed only by time: ";
+  if (wall)
+    return line + "it passed the wall clock (" + seconds_text(2 * o.time_limit + 1) +
+           "), waiting rather than computing";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f%%", (worst / o.time_limit - 1) * 100);
+  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " + text + " over the limit";
+  if (!stopped && worst < 1.5 * o.time_limit) line += "; a faster judge may accept it";
+  return line;
+}
+
+}  // namespace
+
+vector<string> time_lines(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
+  vector<string> lines = {slowest_line(o, runs, tests)};
+  for (std::size_t p = 0; p < runs.size(); p++)
+    if (string line = only_time_line(o, o.programs[p], runs[p]); !line.empty()) lines.push_back(line);
+  return lines;
+}
