@@ -30,11 +30,11 @@ bool read_count(int test_no, const char* name, int& count, int& from, int& statu
     return true;
   }
   if (r.status == ReadStatus::failed) {
-    status = fail("test %d: cannot read the control stream: %s", test_no, read_failure(r));
+    status = stop_run("test %d: cannot read the control stream: %s", test_no, read_failure(r));
     return false;
   }
   if (r.status == ReadStatus::out_of_range || test_no == FIRST_TEST) {
-    status = fail("test %d: %s cannot be read: %s", test_no, name, read_failure(r));
+    status = stop_run("test %d: %s cannot be read: %s", test_no, name, read_failure(r));
   } else if (r.status != ReadStatus::ended && !control.stuck) {
     control.stop = r;
     control.stop_line = control.line;
@@ -82,14 +82,14 @@ const char* count_text(int test_no, const char* name, int value, int from) {
 // The first check that fails is reported.
 int check_counts(int test_no, int n, int m) {
   if (n < 0 || n > MAX_N)
-    return fail("test %d: %s is outside 0 .. %d", test_no, count_text(test_no, "n", n, control.n_from), MAX_N);
+    return stop_run("test %d: %s is outside 0 .. %d", test_no, count_text(test_no, "n", n, control.n_from), MAX_N);
   const char* m_text = count_text(test_no, "m", m, control.m_from);
   int m_max = n == 0 ? 0 : MAX_OPERATIONS - n;
-  if (m < 0) return fail("test %d: %s is outside 0 .. %d", test_no, m_text, m_max);
+  if (m < 0) return stop_run("test %d: %s is outside 0 .. %d", test_no, m_text, m_max);
   if (n == 0 && m != 0)
-    return fail("test %d: %s is outside 0 .. 0: with n = 0 there can be no query", test_no, m_text);
+    return stop_run("test %d: %s is outside 0 .. 0: with n = 0 there can be no query", test_no, m_text);
   if (m > m_max)
-    return fail("test %d: %s is outside 0 .. %d: n + m may be at most %d", test_no, m_text, m_max,
+    return stop_run("test %d: %s is outside 0 .. %d: n + m may be at most %d", test_no, m_text, m_max,
                 MAX_OPERATIONS);
   return 0;
 }

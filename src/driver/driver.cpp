@@ -45,12 +45,12 @@ int write_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
   else
     generate_script(n, m);
   compress_ranks(n);
-  if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, infile, reason());
+  if (!closed_cleanly()) return stop_run("test %d: cannot write %s: %s", test_no, infile, errno_text());
   std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
   if ((status = open_output(test_no, outfile))) return status;
   answer_queries(n, m);
   interrupt::block();  // until finish_test: the test is whole once this check has passed
-  if (!closed_cleanly()) return fail("test %d: cannot write %s: %s", test_no, outfile, reason());
+  if (!closed_cleanly()) return stop_run("test %d: cannot write %s: %s", test_no, outfile, errno_text());
   return 0;
 }
 
@@ -59,7 +59,7 @@ int run_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
   try {
     return write_test(test_no, last_test, shape, n, m);
   } catch (const std::bad_alloc&) {
-    return fail("test %d: out of memory", test_no);
+    return stop_run("test %d: out of memory", test_no);
   }
 }
 
@@ -102,13 +102,13 @@ const char* utf16_fix() {
 int read_highest(const std::vector<ShapedTests>& shaped, int& last_test) {
   ReadResult r = read_control(true);
   if (r.status == ReadStatus::utf16)
-    return fail("the control stream is UTF-16 text (as PowerShell's > writes it); %s", utf16_fix());
+    return stop_run("the control stream is UTF-16 text (as PowerShell's > writes it); %s", utf16_fix());
   if (r.status != ReadStatus::ok)
-    return fail("the highest test number cannot be read: %s", read_failure(r));
+    return stop_run("the highest test number cannot be read: %s", read_failure(r));
   last_test = r.value;
   for (const ShapedTests& s : shaped)
     if (s.last > last_test)
-      return fail("--shape %s: test %d is above the highest test number, %d", s.arg.c_str(), s.last,
+      return stop_run("--shape %s: test %d is above the highest test number, %d", s.arg.c_str(), s.last,
                   last_test);
   if (last_test < FIRST_TEST)
     note("the highest test number is %d, below 11, so no test was written (the first number is the"
@@ -122,9 +122,9 @@ int begin(const std::vector<ShapedTests>& shaped, int& last_test) {
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
   if (std::string why = seed_text ? parse_seed(seed_text, seed) : ""; !why.empty())
-    return fail("KTHGEN_SEED is \"%s\": %s", printable(seed_text).c_str(), why.c_str());
+    return stop_run("KTHGEN_SEED is \"%s\": %s", printable(seed_text).c_str(), why.c_str());
   if (folder_lock::take(".") == folder_lock::State::busy)
-    return fail("another kthgen or kthpack is writing into this folder");
+    return stop_run("another kthgen or kthpack is writing into this folder");
   if (int status = read_highest(shaped, last_test)) return status;
   if (!seed_text) {
     seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
@@ -147,7 +147,7 @@ int batch(const std::vector<ShapedTests>& shaped) {
   }
   if (last_test >= FIRST_TEST) {  // still in run_test's block: the last file's close decides
     errno = 0;
-    if (!close_stdout()) return fail("test %d: cannot write %s: %s", last_test, outfile, reason());
+    if (!close_stdout()) return stop_run("test %d: cannot write %s: %s", last_test, outfile, errno_text());
     finish_test(last_test);
   }
   erase_progress();
@@ -169,6 +169,6 @@ int run_batch(const std::vector<ShapedTests>& shaped, bool progress_line) {
   try {
     return batch(shaped);
   } catch (const std::bad_alloc&) {
-    return fail("out of memory before test 11");
+    return stop_run("out of memory before test 11");
   }
 }

@@ -29,7 +29,7 @@ void say(const char* kind, const char* format, std::va_list args) {
 
 }  // namespace
 
-int fail(const char* format, ...) {
+int stop_run(const char* format, ...) {
   interrupt::block();
   output::discard();  // nothing of the failed file may reach another
   close_stdout();
@@ -41,7 +41,7 @@ int fail(const char* format, ...) {
   return 1;
 }
 
-const char* reason() { return errno ? std::strerror(errno) : "unknown error"; }
+const char* errno_text() { return errno ? std::strerror(errno) : "unknown error"; }
 
 void note(const char* format, ...) {
   std::va_list args;

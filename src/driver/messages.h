@@ -12,11 +12,11 @@ extern Progress progress;
 
 // Removes the failing test's files, reports the fault and gives the exit status.
 // An interrupt from here on waits, and the process ends with it pending.
-int fail(const char* format, ...);
+int stop_run(const char* format, ...);
 // A note on standard error: something the setter must know; it changes nothing.
 void note(const char* format, ...);
 // errno's text, for a message.
-const char* reason();
+const char* errno_text();
 
 // Erases the progress line, so that a message starts on a clean line.
 void erase_progress();

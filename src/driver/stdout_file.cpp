@@ -65,10 +65,10 @@ int open_output(int test_no, const char* name) {
   Opened how = open_file(name, fd);
   bool attached = how == Opened::ok && attach(fd);  // if not, the name stays registered
   interrupt::unblock();
-  if (how == Opened::no_memory) return fail("test %d: out of memory", test_no);
+  if (how == Opened::no_memory) return stop_run("test %d: out of memory", test_no);
   if (how == Opened::not_regular)
-    return fail("test %d: %s exists and is not a regular file", test_no, name);
-  if (!attached) return fail("test %d: cannot create %s: %s", test_no, name, reason());
+    return stop_run("test %d: %s exists and is not a regular file", test_no, name);
+  if (!attached) return stop_run("test %d: cannot create %s: %s", test_no, name, errno_text());
   return 0;
 }
 

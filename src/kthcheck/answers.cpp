@@ -55,12 +55,18 @@ string write_new(const fs::path& path, const string& text) {
 // One input's answer file; the status of this input.
 int write_one(const string& input) {
   string output = answer_name(input);
-  if (output.empty()) return tool::complain(input + ": expected the name of an input file, NAME.in"), 2;
+  if (output.empty()) {
+    tool::complain(input + ": expected the name of an input file, NAME.in");
+    return 2;
+  }
   Entry e;
   e.in_name = e.label = input;
   e.in = tool::path(input);
   Judgement j = judge(e, false);
-  if (j.result != Result::passed) return tool::complain(j.verdict), j.result == Result::unreadable ? 2 : 1;
+  if (j.result != Result::passed) {
+    tool::complain(j.verdict);
+    return j.result == Result::unreadable ? 2 : 1;
+  }
   string text;
   for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + platform::LINE_END;
   string temp_name = output + ".kthcheck-" + std::to_string(platform::process_id());
@@ -68,15 +74,18 @@ int write_one(const string& input) {
   const string& shown = output;
   if (string why = write_new(temp, text); !why.empty()) {
     interrupt::remove_paths();
-    return tool::complain("cannot write " + temp_name + ": " + why + "; " + shown + " is as it was"), 2;
+    tool::complain("cannot write " + temp_name + ": " + why + "; " + shown + " is as it was");
+    return 2;
   }
   interrupt::block();
   string why = platform::replace_file(temp, to);
   if (why.empty()) interrupt::clear_paths();
   else interrupt::remove_paths();
   interrupt::unblock();
-  if (!why.empty())
-    return tool::complain("cannot rename " + temp_name + " to " + shown + ": " + why + "; " + shown + " is as it was"), 2;
+  if (!why.empty()) {
+    tool::complain("cannot rename " + temp_name + " to " + shown + ": " + why + "; " + shown + " is as it was");
+    return 2;
+  }
   platform::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
   return 0;
 }

@@ -37,20 +37,22 @@ class Lines {
     std::size_t nl = bytes_.find('\n', pos_);
     line = string_view(bytes_).substr(pos_, nl == string::npos ? string::npos : nl - pos_);
     std::size_t cr = line.find('\r');
-    if (cr != string::npos && (nl == string::npos || cr + 1 < line.size()))
-      return fault = here("expected LF or CR LF, found a CR without LF"), false;
-    if (nl == string::npos)
-      return fault = here("expected a line end, found end of file; save it with a line end after the last line"),
-             false;
+    if (cr != string::npos && (nl == string::npos || cr + 1 < line.size())) {
+      fault = here("expected LF or CR LF, found a CR without LF");
+      return false;
+    }
+    if (nl == string::npos) {
+      fault = here("expected a line end, found end of file; save it with a line end after the last line");
+      return false;
+    }
     pos_ = nl + 1;
     bool crlf = !line.empty() && line.back() == '\r';
     if (crlf) line.remove_suffix(1);
     if (number_ == 1) crlf_ = crlf;
-    if (crlf != crlf_)
-      return fault = here(string("expected ") + (crlf_ ? "CR LF" : "LF") +
-                          " line ends as on line 1, found " + (crlf ? "CR LF" : "LF")),
-             false;
-    return true;
+    if (crlf == crlf_) return true;
+    fault = here(string("expected ") + (crlf_ ? "CR LF" : "LF") + " line ends as on line 1, found " +
+                 (crlf ? "CR LF" : "LF"));
+    return false;
   }
 
   string here(const string& what) const { return at(number_, what); }
@@ -71,7 +73,10 @@ class Lines {
 // Splits a line into plain decimal numbers separated by single blanks.
 bool numbers(string_view line, std::vector<long long>& out, string& fault) {
   out.clear();
-  if (line.empty()) return fault = "expected a number, found an empty line", false;
+  if (line.empty()) {
+    fault = "expected a number, found an empty line";
+    return false;
+  }
   std::size_t i = 0;
   while (true) {
     std::size_t start = i;
@@ -83,23 +88,31 @@ bool numbers(string_view line, std::vector<long long>& out, string& fault) {
       return fault = "expected a digit, found " + describe(line[i]) + " at column " +
                      std::to_string(i + 1),
              false;
-    if (digits.size() > 1 && digits[0] == '0')
-      return fault = "expected no leading zero, found " + quoted(digits), false;
-    if (digits.size() > 12) return fault = "expected at most 12 digits, found " + quoted(digits), false;
+    if (digits.size() > 1 && digits[0] == '0') {
+      fault = "expected no leading zero, found " + quoted(digits);
+      return false;
+    }
+    if (digits.size() > 12) {
+      fault = "expected at most 12 digits, found " + quoted(digits);
+      return false;
+    }
     out.push_back(value);
     if (i == line.size()) return true;
     if (line[i] != ' ')
       return fault = "expected a blank, found " + describe(line[i]) + " at column " +
                      std::to_string(i + 1),
              false;
-    if (++i == line.size()) return fault = "expected a number, found a trailing blank", false;
+    if (++i == line.size()) {
+      fault = "expected a number, found a trailing blank";
+      return false;
+    }
   }
 }
 
 bool in(long long x, long long lo, long long hi) { return lo <= x && x <= hi; }
 
 // The counts on line 1 and the limits they must keep.
-string check_counts(const std::vector<long long>& f, Script& script) {
+string check_first_line(const std::vector<long long>& f, Script& script) {
   if (f.size() != 2) return "expected \"n m\", found " + std::to_string(f.size()) + " numbers";
   long long n = f[0], m = f[1], max_m = n == 0 ? 0 : MAX_OPERATIONS - n;
   if (!in(n, 0, MAX_N)) return "expected n in " + range(0, MAX_N) + ", found " + std::to_string(n);
@@ -153,7 +166,7 @@ string check_operation(const std::vector<long long>& f, int line, const Script& 
   return "";
 }
 
-long long digits(long long x) { return x < 10 ? 1 : 1 + digits(x / 10); }
+long long digit_count(long long x) { return x < 10 ? 1 : 1 + digit_count(x / 10); }
 
 // A file in another encoding, told by its first bytes: a byte-order mark, or
 // UTF-16 text without one (a zero byte beside an ASCII character); else "".
@@ -171,12 +184,12 @@ string encoding_fault(const string& bytes, const string& name) {
 }  // namespace
 
 long long input_size_limit(int n, int m) {
-  long long insertion = 5 + digits(n) + digits(VALUE_FACTOR * n);  // "1 ID VALUE\r\n"
-  long long query = 4 + digits(n);                                  // "2 K\r\n"
-  return digits(n) + 1 + digits(m) + 2 + n * insertion + m * query;
+  long long insertion = 5 + digit_count(n) + digit_count(VALUE_FACTOR * n);  // "1 ID VALUE\r\n"
+  long long query = 4 + digit_count(n);                                  // "2 K\r\n"
+  return digit_count(n) + 1 + digit_count(m) + 2 + n * insertion + m * query;
 }
 
-long long answers_size_limit(int n, int m) { return m * (digits(n) + 2); }
+long long answers_size_limit(int n, int m) { return m * (digit_count(n) + 2); }
 
 bool first_line_counts(const string& bytes, Script& script) {
   string name, fault;  // Lines keeps a reference to its name
@@ -184,7 +197,7 @@ bool first_line_counts(const string& bytes, Script& script) {
   string_view line;
   std::vector<long long> f;
   return !lines.at_end() && lines.next(line, fault) && numbers(line, f, fault) &&
-         check_counts(f, script).empty();
+         check_first_line(f, script).empty();
 }
 
 string check_input(const string& bytes, const string& name, Script& script) {
@@ -195,7 +208,7 @@ string check_input(const string& bytes, const string& name, Script& script) {
   std::vector<long long> f;
   if (lines.at_end()) return lines.after("expected \"n m\", found end of file");
   if (!lines.next(line, fault)) return fault;
-  if (!numbers(line, f, fault) || !(fault = check_counts(f, script)).empty())
+  if (!numbers(line, f, fault) || !(fault = check_first_line(f, script)).empty())
     return lines.here(fault);
   // The tables grow with the lines there are, not with the counts that line 1 claims.
   Seen seen;

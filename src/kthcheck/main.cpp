@@ -86,7 +86,10 @@ Entry named_test(const std::vector<std::string>& words) {
 // kthcheck --answers: the answers of a passing input file on standard output.
 int write_answers(const std::string& name) {
   Judgement j = judge(named_test({name}), false);
-  if (j.result != Result::passed) return tool::complain(j.verdict), j.result == Result::unreadable ? 2 : 1;
+  if (j.result != Result::passed) {
+    tool::complain(j.verdict);
+    return j.result == Result::unreadable ? 2 : 1;
+  }
   std::string text;
   for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + '\n';
   platform::print(stdout, text);
@@ -154,9 +157,13 @@ int tests_of(const Options& o, std::vector<Entry>& entries) {
   fs::path path = tool::path(first);
   std::error_code ec;
   if (fs::is_directory(path, ec) || (o.report && !fs::exists(path, ec))) {
-    if (std::string why = list_folder(path, entries); !why.empty()) return error(why), status;
+    if (std::string why = list_folder(path, entries); !why.empty()) {
+      error(why);
+      return status;
+    }
   } else if (o.report) {
-    return error("--report checks a folder, and " + first + " is not one"), status;
+    error("--report checks a folder, and " + first + " is not one");
+    return status;
   } else {
     entries.push_back(named_test(o.words));
   }

@@ -105,11 +105,21 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
     const Target& t = targets[p.target];
     const disk::Copy& c = copied[i].c;
     const string& why = copied[i].why;
-    if (c.read) return status = 2, failure = "cannot read " + p.from_shown + ": " + why, false;
-    if (!why.empty())
-      return status = 2, failure = "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why, false;
-    if (c.changed)
-      return status = 1, failure = p.from_shown + " changed after it was checked; what this run wrote was removed", false;
+    if (c.read) {
+      status = 2;
+      failure = "cannot read " + p.from_shown + ": " + why;
+      return false;
+    }
+    if (!why.empty()) {
+      status = 2;
+      failure = "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why;
+      return false;
+    }
+    if (c.changed) {
+      status = 1;
+      failure = p.from_shown + " changed after it was checked; what this run wrote was removed";
+      return false;
+    }
     total += c.written;
     if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
     return true;

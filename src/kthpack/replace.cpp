@@ -22,10 +22,14 @@ string swap_in(Target& t) {
       return "cannot move " + with_slash(t.shown) + t.others[t.moved] + " into the new set's folder: " + why;
   if (!t.existed) {
     if (!(why = platform::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
-    return t.swap = Target::renamed, "";
+    t.swap = Target::renamed;
+    return "";
   }
   bool unsupported = false;
-  if ((why = platform::exchange(t.dir, t.side, unsupported)).empty()) return t.swap = Target::exchanged, "";
+  if ((why = platform::exchange(t.dir, t.side, unsupported)).empty()) {
+    t.swap = Target::exchanged;
+    return "";
+  }
   if (!unsupported) return "cannot swap " + t.side_shown + " for " + t.shown + ": " + why;
   if (!(why = platform::move(t.dir, t.aside)).empty()) return "cannot rename " + t.shown + ": " + why;
   t.swap = Target::two_renames;

@@ -27,9 +27,14 @@ int usage_error(const string& what) {
 
 // Checks the set as kthcheck does; 0 when every test passes, else the exit status.
 int check_set(const Options& o, vector<Entry>& tests) {
-  if (string why = list_folder(tool::path(o.set), tests); !why.empty()) return tool::complain(why), 2;
-  if (folder_lock::busy(o.set.c_str()))
-    return tool::complain("another kthgen or kthpack is writing into " + o.set), 2;
+  if (string why = list_folder(tool::path(o.set), tests); !why.empty()) {
+    tool::complain(why);
+    return 2;
+  }
+  if (folder_lock::busy(o.set.c_str())) {
+    tool::complain("another kthgen or kthpack is writing into " + o.set);
+    return 2;
+  }
   int status = 0;
   vector<std::pair<Result, string>> judged(tests.size());  // each test's result and verdict
   auto work = [&](std::size_t i) {
@@ -69,7 +74,10 @@ bool prepare(const Options& o, const vector<Entry>& tests, vector<string>& outs,
   for (std::size_t t = 0; t < tests.size(); t++) {
     std::error_code ec;
     answers_size[t] = fs::file_size(tests[t].out, ec);
-    if (ec) return why = tests[t].out_name + ": " + ec.message(), false;
+    if (ec) {
+      why = tests[t].out_name + ": " + ec.message();
+      return false;
+    }
   }
   return true;
 }
@@ -104,7 +112,10 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
   string why;
   vector<string> outs;
   vector<std::uintmax_t> answers_size;
-  if (!prepare(o, tests, outs, answers_size, why)) return stop_and_clean(why), 2;
+  if (!prepare(o, tests, outs, answers_size, why)) {
+    stop_and_clean(why);
+    return 2;
+  }
   vector<Slot> slots(process::MAX_RUNS);
   vector<int> free_jobs;
   for (int j = static_cast<int>(o.jobs) - 1; j >= 0; j--) free_jobs.push_back(j);
@@ -114,15 +125,20 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
     for (Slot slot; next < total && !free_jobs.empty(); next++) {
       int job = free_jobs.back();
       int id = start_run(o, tests, next, job, outs[job], answers_size[next % tests.size()], slot, why);
-      if (id < 0) return stop_and_clean(why), 2;
+      if (id < 0) {
+        stop_and_clean(why);
+        return 2;
+      }
       free_jobs.pop_back();
       slots[id] = slot;
     }
     process::Result result;
     Slot& s = slots[process::wait_any(result)];
     string answers;
-    if (!read_file(tests[s.run.test].out, answers, why))
-      return stop_and_clean(tests[s.run.test].out_name + ": " + why), 2;
+    if (!read_file(tests[s.run.test].out, answers, why)) {
+      stop_and_clean(tests[s.run.test].out_name + ": " + why);
+      return 2;
+    }
     s.run.verdict = judge_run(result, outs[s.job], answers, s.limits);
     runs[s.run.program].push_back(s.run);
     free_jobs.push_back(s.job);
@@ -141,7 +157,10 @@ int locate_all(Options& o) {
     string why;
     if (words.empty()) return usage_error("an empty program");
     p.path = process::locate(words[0], why);
-    if (p.path.empty()) return tool::complain("cannot start " + p.command + ": " + why), 2;
+    if (p.path.empty()) {
+      tool::complain("cannot start " + p.command + ": " + why);
+      return 2;
+    }
     p.args.assign(words.begin() + 1, words.end());
   }
   return 0;
@@ -165,8 +184,10 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
   for (const string& line : lines) text += line + "\n";
   platform::print(stdout, text);
   errno = 0;
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    return tool::complain(string("cannot write the results: ") + (errno ? std::strerror(errno) : "write error")), 2;
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    tool::complain(string("cannot write the results: ") + (errno ? std::strerror(errno) : "write error"));
+    return 2;
+  }
   return all_held ? 0 : 1;
 }
 

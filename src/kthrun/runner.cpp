@@ -79,7 +79,10 @@ std::vector<fs::path> made;  // the temporary folder and its files, the folder f
 std::string make_temp_folder(std::string& why) {
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);
-  if (ec) return why = "no temporary folder: " + ec.message(), "";
+  if (ec) {
+    why = "no temporary folder: " + ec.message();
+    return "";
+  }
   std::random_device seed;
   std::mt19937 draw(seed());
   for (int attempt = 0; attempt < 100; attempt++) {
@@ -88,23 +91,41 @@ std::string make_temp_folder(std::string& why) {
     fs::path dir = base / name;
     std::string text = tool::name(dir);
     interrupt::block();
-    if (!interrupt::add_path(text.c_str(), true)) return interrupt::unblock(), why = "out of memory", "";
+    if (!interrupt::add_path(text.c_str(), true)) {
+      interrupt::unblock();
+      why = "out of memory";
+      return "";
+    }
     bool created = fs::create_directory(dir, ec);
     if (!created) interrupt::drop_last_path();
     interrupt::unblock();
-    if (created) return made.push_back(dir), text;
-    if (ec) return why = "cannot make a folder in " + tool::name(base) + ": " + ec.message(), "";
+    if (created) {
+      made.push_back(dir);
+      return text;
+    }
+    if (ec) {
+      why = "cannot make a folder in " + tool::name(base) + ": " + ec.message();
+      return "";
+    }
   }
-  return why = "cannot make a folder in " + tool::name(base), "";
+  why = "cannot make a folder in " + tool::name(base);
+  return "";
 }
 
 bool make_temp_file(const std::string& name, std::string& why) {
   interrupt::block();
-  if (!interrupt::add_path(name.c_str())) return interrupt::unblock(), why = "out of memory", false;
+  if (!interrupt::add_path(name.c_str())) {
+    interrupt::unblock();
+    why = "out of memory";
+    return false;
+  }
   std::FILE* f = platform::open(tool::path(name), "wb");
   if (!f) interrupt::drop_last_path();
   interrupt::unblock();
-  if (!f) return why = "cannot make " + name, false;
+  if (!f) {
+    why = "cannot make " + name;
+    return false;
+  }
   std::fclose(f);
   made.push_back(tool::path(name));
   return true;

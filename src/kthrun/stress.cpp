@@ -51,7 +51,10 @@ string keep_test(const string& in, const string& answers, string& why) {
     string stem = k == 1 ? "stress" : "stress-" + std::to_string(k);
     std::FILE* f = platform::create_new_stream(tool::path(stem + ".in"));
     if (!f && errno == EEXIST) continue;
-    if (!f) return why = "cannot write " + stem + ".in: " + std::strerror(errno), "";
+    if (!f) {
+      why = "cannot write " + stem + ".in: " + std::strerror(errno);
+      return "";
+    }
     std::FILE* g = platform::create_new_stream(tool::path(stem + ".ans"));
     int e = errno;
     if (!g) {
@@ -59,14 +62,16 @@ string keep_test(const string& in, const string& answers, string& why) {
       std::error_code ec;
       std::filesystem::remove(tool::path(stem + ".in"), ec);
       if (e == EEXIST) continue;
-      return why = "cannot write " + stem + ".ans: " + std::strerror(e), "";
+      why = "cannot write " + stem + ".ans: " + std::strerror(e);
+      return "";
     }
     bool in_ok = write_and_close(f, in), ans_ok = write_and_close(g, answers);
     if (in_ok && ans_ok) return stem;
     std::error_code ec;  // no half-written test stays
     std::filesystem::remove(tool::path(stem + ".in"), ec);
     std::filesystem::remove(tool::path(stem + ".ans"), ec);
-    return why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + std::strerror(errno), "";
+    why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + std::strerror(errno);
+    return "";
   }
   why = "stress.in and 998 more exist";
   return "";
@@ -90,17 +95,30 @@ string repeat_line(const StressOptions& s, std::uint32_t seed) {
 int run_stress(const StressOptions& s) {
   std::vector<string> words = split_command(s.command);
   string why;
-  if (words.empty()) return tool::complain("--stress: an empty program"), 2;
+  if (words.empty()) {
+    tool::complain("--stress: an empty program");
+    return 2;
+  }
   string path = process::locate(words[0], why);
-  if (path.empty()) return tool::complain("cannot start " + s.command + ": " + why), 2;
+  if (path.empty()) {
+    tool::complain("cannot start " + s.command + ": " + why);
+    return 2;
+  }
   std::vector<string> args(words.begin() + 1, words.end());
   std::uint32_t seed = s.seeded ? s.seed : static_cast<std::uint32_t>(std::random_device()());
   platform::print(stdout, "seed " + std::to_string(seed) + "; to repeat: " + repeat_line(s, seed) + "\n");
   std::fflush(stdout);
   string dir = make_temp_folder(why);
-  if (dir.empty()) return tool::complain(why), 2;
+  if (dir.empty()) {
+    tool::complain(why);
+    return 2;
+  }
   string in_file = dir + "/test.in", out_file = dir + "/test.out";
-  if (!make_temp_file(in_file, why) || !make_temp_file(out_file, why)) return remove_temp(), tool::complain(why), 2;
+  if (!make_temp_file(in_file, why) || !make_temp_file(out_file, why)) {
+    remove_temp();
+    tool::complain(why);
+    return 2;
+  }
   seed_draws(seed);
   bool progress = platform::is_console(stderr);
   auto shown = std::chrono::steady_clock::now();
@@ -110,13 +128,20 @@ int run_stress(const StressOptions& s) {
     int m = draw() % (2 * n + 1);
     make_test(n, m, in, answers);
     std::FILE* f = platform::open(tool::path(in_file), "wb");
-    if (!f || !write_and_close(f, in))
-      return remove_temp(), tool::complain("cannot write " + in_file + ": " + std::strerror(errno)), 2;
+    if (!f || !write_and_close(f, in)) {
+      remove_temp();
+      tool::complain("cannot write " + in_file + ": " + std::strerror(errno));
+      return 2;
+    }
     process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
     interrupt::block();
     int id = process::start(path, args, in_file, out_file, limits, why);
     interrupt::unblock();
-    if (id < 0) return remove_temp(), tool::complain("cannot start " + s.command + ": " + why), 2;
+    if (id < 0) {
+      remove_temp();
+      tool::complain("cannot start " + s.command + ": " + why);
+      return 2;
+    }
     process::Result result;
     process::wait_any(result);
     Verdict v = judge_run(result, out_file, answers, limits);
@@ -128,7 +153,10 @@ int run_stress(const StressOptions& s) {
     if (progress) std::fprintf(stderr, "\r%60s\r", "");
     remove_temp();
     string stem = keep_test(in, answers, why);
-    if (stem.empty()) return tool::complain(why), 2;
+    if (stem.empty()) {
+      tool::complain(why);
+      return 2;
+    }
     string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) + ", m = " + std::to_string(m) +
                   "): " + v.text + "; the test is in " + stem + ".in and " + stem + ".ans\n";
     if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;

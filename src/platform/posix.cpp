@@ -129,10 +129,10 @@ void nap() {
   nanosleep(&pause, nullptr);
 }
 
-static std::string reason(int error) { return error ? std::strerror(error) : "unknown error"; }
+static std::string error_text(int error) { return error ? std::strerror(error) : "unknown error"; }
 
 std::string make_folder(const fs::path& path) {
-  return mkdir(path.c_str(), 0777) == 0 ? "" : reason(errno);
+  return mkdir(path.c_str(), 0777) == 0 ? "" : error_text(errno);
 }
 
 std::string sync_folder(const fs::path& dir) {
@@ -140,15 +140,15 @@ std::string sync_folder(const fs::path& dir) {
   bool ok = fd >= 0 && fsync(fd) == 0;
   int error = errno;
   if (fd >= 0) ::close(fd);
-  return ok ? "" : reason(error);
+  return ok ? "" : error_text(error);
 }
 
 std::string move(const fs::path& from, const fs::path& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return "";
-  if (errno != EINVAL && errno != ENOSYS) return reason(errno);
+  if (errno != EINVAL && errno != ENOSYS) return error_text(errno);
   std::error_code ec;  // no RENAME_NOREPLACE here: the folder lock keeps `to` from appearing
-  if (fs::exists(fs::symlink_status(to, ec))) return reason(EEXIST);
-  if (rename(from.c_str(), to.c_str()) != 0) return reason(errno);
+  if (fs::exists(fs::symlink_status(to, ec))) return error_text(EEXIST);
+  if (rename(from.c_str(), to.c_str()) != 0) return error_text(errno);
   return "";
 }
 
@@ -156,7 +156,7 @@ std::string exchange(const fs::path& a, const fs::path& b, bool& unsupported) {
   unsupported = false;
   if (renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return "";
   unsupported = errno == EINVAL || errno == ENOSYS;
-  return reason(errno);
+  return error_text(errno);
 }
 
 bool is_link(const fs::path& dir) {

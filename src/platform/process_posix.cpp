@@ -128,7 +128,10 @@ std::string locate(const std::string& word, std::string& why) {
   bool folder = word.find('/') != std::string::npos;
   if (!folder && stat(("./" + word).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return "./" + word;
   if (folder) {
-    if (stat(word.c_str(), &st) != 0) return why = std::strerror(errno), "";
+    if (stat(word.c_str(), &st) != 0) {
+      why = std::strerror(errno);
+      return "";
+    }
     return word;
   }
   const char* list = std::getenv("PATH");
@@ -149,7 +152,10 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
           const std::string& out, const Limits& limits, std::string& why) {
   int slot = 0;
   while (slot < MAX_RUNS && pids[slot]) slot++;
-  if (slot == MAX_RUNS) return why = "too many runs at once", -1;
+  if (slot == MAX_RUNS) {
+    why = "too many runs at once";
+    return -1;
+  }
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -160,7 +166,10 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
 #endif
   int fds[5] = {-1, -1, -1, -1, -1};  // in, out, null, report's two ends
   fds[0] = open(in.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fds[0] < 0) return why = in + ": " + std::strerror(errno), -1;
+  if (fds[0] < 0) {
+    why = in + ": " + std::strerror(errno);
+    return -1;
+  }
   fds[1] = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   fds[2] = open("/dev/null", O_WRONLY | O_CLOEXEC);
   auto close_all = [&] {
@@ -169,13 +178,15 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   };
   if (fds[1] < 0 || fds[2] < 0 || pipe2(fds + 3, O_CLOEXEC) != 0) {
     why = std::strerror(errno);
-    return close_all(), -1;
+    close_all();
+    return -1;
   }
   pid_t pid = fork();
   if (pid == 0) become(program.c_str(), argv.data(), fds[0], fds[1], fds[2], fds[4], limits);
   if (pid < 0) {
     why = std::strerror(errno);
-    return close_all(), -1;
+    close_all();
+    return -1;
   }
   setpgid(pid, pid);
   pids[slot] = pid;
@@ -189,7 +200,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   if (n > 0) {  // exec failed: the child has ended
     pids[slot] = 0;
     waitpid(pid, nullptr, 0);
-    return why = std::strerror(e), -1;
+    why = std::strerror(e);
+    return -1;
   }
   auto wall = std::chrono::duration<double>(limits.wall);
   deadline[slot] = Clock::now() + std::chrono::duration_cast<Clock::duration>(wall);

@@ -142,7 +142,10 @@ std::string locate(const std::string& word, std::string& why) {
   bool folder = w.find_first_of(L"/\\:") != std::wstring::npos;
   for (const std::wstring& name : {w, w + L".exe"})
     if (is_file(folder ? name : L".\\" + name)) return platform::narrow((folder ? name : L".\\" + name).c_str());
-  if (folder) return why = reason(ERROR_FILE_NOT_FOUND), "";
+  if (folder) {
+    why = reason(ERROR_FILE_NOT_FOUND);
+    return "";
+  }
   wchar_t found[MAX_PATH * 4];
   DWORD n = SearchPathW(nullptr, w.c_str(), L".exe", MAX_PATH * 4, found, nullptr);
   if (n > 0 && n < MAX_PATH * 4) return platform::narrow(found);
@@ -155,16 +158,26 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);  // no dialog box: the children inherit it
   int slot = 0;
   while (slot < MAX_RUNS && runs[slot].process) slot++;
-  if (slot == MAX_RUNS) return why = "too many runs at once", -1;
+  if (slot == MAX_RUNS) {
+    why = "too many runs at once";
+    return -1;
+  }
   std::wstring command = quoted(platform::wide(program));
   for (const std::string& a : args) command += L" " + quoted(platform::wide(a));
   HANDLE input = open_inherited(platform::wide(in), GENERIC_READ, OPEN_EXISTING);
-  if (input == INVALID_HANDLE_VALUE) return why = in + ": " + reason(), -1;
+  if (input == INVALID_HANDLE_VALUE) {
+    why = in + ": " + reason();
+    return -1;
+  }
   HANDLE output = open_inherited(platform::wide(out), GENERIC_WRITE, CREATE_ALWAYS);
   HANDLE null = open_inherited(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
   HANDLE job = CreateJobObjectW(nullptr, nullptr);
   auto release = [&] { close(input), close(output), close(null), close(job); };
-  auto fail = [&](const std::string& text) { return release(), why = text, -1; };
+  auto fail = [&](const std::string& text) {
+    release();
+    why = text;
+    return -1;
+  };
   if (output == INVALID_HANDLE_VALUE) return fail(out + ": " + reason());
   if (null == INVALID_HANDLE_VALUE || !job) return fail(reason());
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};

@@ -51,7 +51,10 @@ bool start_thread(Thread& t, void (*run)(void*), void* arg, std::size_t stack_by
     ok = pthread_create(&id, &attr, trampoline, s) == 0;
     pthread_attr_destroy(&attr);
   }
-  if (!ok) return delete s, false;
+  if (!ok) {
+    delete s;
+    return false;
+  }
   t.handle = static_cast<std::uintptr_t>(id);
   return true;
 }
