@@ -63,8 +63,6 @@ int run_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
   }
 }
 
-}  // namespace
-
 // The test's files are complete: an interrupt removes nothing of them. Ends
 // the block that run_test left.
 void finish_test(int test_no) {
@@ -72,8 +70,6 @@ void finish_test(int test_no) {
   set_message("kthgen: interrupted after test %d", test_no);
   interrupt::unblock();
 }
-
-namespace {
 
 // The shape that a --shape gave the test, or null.
 const Shape* shape_of(const std::vector<ShapedTests>& shaped, int test_no) {

@@ -57,8 +57,8 @@ string scan_folder(Folder& f) {
     std::error_code type_ec;
     if (it->is_directory(type_ec)) continue;
     for (int i = 0; i < 5; i++) {
-      string end = ENDINGS[i], stem = name.substr(0, name.size() - std::min(name.size(), end.size()));
-      if (all_digits(stem) && stem + end == name) {
+      string ending = ENDINGS[i], stem = name.substr(0, name.size() - std::min(name.size(), ending.size()));
+      if (all_digits(stem) && stem + ending == name) {
         f.digits[stem] |= 1 << i, f.endings |= 1 << i;
         break;
       }

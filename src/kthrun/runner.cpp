@@ -45,9 +45,9 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
   v.stopped = r.end != process::Result::exited;
   std::string got;
   if (r.end == process::Result::wall) {
-    v.kind = Verdict::time, v.text = "time limit (wall clock)";
+    v.kind = Verdict::too_slow, v.text = "time limit (wall clock)";
   } else if (r.cpu > limits.cpu) {
-    v.kind = Verdict::time, v.text = "time limit (" + seconds_text(r.cpu) + ")";
+    v.kind = Verdict::too_slow, v.text = "time limit (" + seconds_text(r.cpu) + ")";
   } else if (r.end == process::Result::memory || r.peak > limits.memory) {
     v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
   } else if (r.end == process::Result::output ||  // a program that ignores SIGXFSZ stops at the cap itself

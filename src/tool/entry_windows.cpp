@@ -14,6 +14,8 @@ std::vector<std::string> tool::arguments() {
   return args;
 }
 
+int wmain(int argc, wchar_t** argv);  // the entry point that -municode links in
+
 int wmain(int argc, wchar_t** argv) {
   count = argc, given = argv;
   return tool::enter();
