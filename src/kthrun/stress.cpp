@@ -90,35 +90,79 @@ string repeat_line(const StressOptions& s, std::uint32_t seed) {
   return line;
 }
 
+// Ends a stress run that failed itself: its temporary files go; status 2.
+int give_up(const string& why) {
+  remove_temp();
+  tool::complain(why);
+  return 2;
+}
+
+// The program to stress and the temporary files of its runs.
+struct Program {
+  string path, in_file, out_file;
+  std::vector<string> args;
+};
+
+// Locates the program; 0, or the status once reported.
+int locate(const StressOptions& s, Program& p) {
+  std::vector<string> words = split_command(s.command);
+  string why;
+  if (words.empty()) return give_up("--stress: an empty program");
+  p.path = process::locate(words[0], why);
+  if (p.path.empty()) return give_up("cannot start " + s.command + ": " + why);
+  p.args.assign(words.begin() + 1, words.end());
+  return 0;
+}
+
+// Makes the two temporary files; 0, or the status once reported.
+int make_files(Program& p) {
+  string why, dir = make_temp_folder(why);
+  if (dir.empty()) return give_up(why);
+  p.in_file = dir + "/test.in", p.out_file = dir + "/test.out";
+  if (!make_temp_file(p.in_file, why) || !make_temp_file(p.out_file, why)) return give_up(why);
+  return 0;
+}
+
+// Runs the program on one test; 0 with its verdict, or the status once reported.
+int run_once(const StressOptions& s, const Program& p, const string& in, const string& answers,
+             Verdict& v) {
+  std::FILE* f = platform::open(tool::path(p.in_file), "wb");
+  if (!f || !write_and_close(f, in))
+    return give_up("cannot write " + p.in_file + ": " + std::strerror(errno));
+  process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
+  string why;
+  interrupt::block();
+  int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
+  interrupt::unblock();
+  if (id < 0) return give_up("cannot start " + s.command + ": " + why);
+  process::Result result;
+  process::wait_any(result);
+  v = judge_run(result, p.out_file, answers, limits);
+  return 0;
+}
+
+// The failing test kept and shown; status 1, or 2 when it cannot be kept.
+int show_failure(long long r, int n, int m, const Verdict& v, const string& in, const string& answers) {
+  remove_temp();
+  string why, stem = keep_test(in, answers, why);
+  if (stem.empty()) return give_up(why);
+  string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) + ", m = " + std::to_string(m) +
+                "): " + v.text + "; the test is in " + stem + ".in and " + stem + ".ans\n";
+  if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;
+  platform::print(stdout, text);
+  std::fflush(stdout);
+  return 1;
+}
+
 }  // namespace
 
 int run_stress(const StressOptions& s) {
-  std::vector<string> words = split_command(s.command);
-  string why;
-  if (words.empty()) {
-    tool::complain("--stress: an empty program");
-    return 2;
-  }
-  string path = process::locate(words[0], why);
-  if (path.empty()) {
-    tool::complain("cannot start " + s.command + ": " + why);
-    return 2;
-  }
-  std::vector<string> args(words.begin() + 1, words.end());
+  Program p;
+  if (int status = locate(s, p)) return status;
   std::uint32_t seed = s.seeded ? s.seed : static_cast<std::uint32_t>(std::random_device()());
   platform::print(stdout, "seed " + std::to_string(seed) + "; to repeat: " + repeat_line(s, seed) + "\n");
   std::fflush(stdout);
-  string dir = make_temp_folder(why);
-  if (dir.empty()) {
-    tool::complain(why);
-    return 2;
-  }
-  string in_file = dir + "/test.in", out_file = dir + "/test.out";
-  if (!make_temp_file(in_file, why) || !make_temp_file(out_file, why)) {
-    remove_temp();
-    tool::complain(why);
-    return 2;
-  }
+  if (int status = make_files(p)) return status;
   seed_draws(seed);
   bool progress = platform::is_console(stderr);
   auto shown = std::chrono::steady_clock::now();
@@ -127,42 +171,15 @@ int run_stress(const StressOptions& s) {
     int n = static_cast<int>(1 + r * s.max_n / s.runs);
     int m = draw() % (2 * n + 1);
     make_test(n, m, in, answers);
-    std::FILE* f = platform::open(tool::path(in_file), "wb");
-    if (!f || !write_and_close(f, in)) {
-      remove_temp();
-      tool::complain("cannot write " + in_file + ": " + std::strerror(errno));
-      return 2;
-    }
-    process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
-    interrupt::block();
-    int id = process::start(path, args, in_file, out_file, limits, why);
-    interrupt::unblock();
-    if (id < 0) {
-      remove_temp();
-      tool::complain("cannot start " + s.command + ": " + why);
-      return 2;
-    }
-    process::Result result;
-    process::wait_any(result);
-    Verdict v = judge_run(result, out_file, answers, limits);
+    Verdict v;
+    if (int status = run_once(s, p, in, answers, v)) return status;
     if (progress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(200)) {
       std::fprintf(stderr, "\rkthrun: run %lld of %lld, n = %d ", r + 1, s.runs, n);
       shown = std::chrono::steady_clock::now();
     }
     if (v.kind == Verdict::accepted) continue;
     if (progress) std::fprintf(stderr, "\r%60s\r", "");
-    remove_temp();
-    string stem = keep_test(in, answers, why);
-    if (stem.empty()) {
-      tool::complain(why);
-      return 2;
-    }
-    string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) + ", m = " + std::to_string(m) +
-                  "): " + v.text + "; the test is in " + stem + ".in and " + stem + ".ans\n";
-    if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;
-    platform::print(stdout, text);
-    std::fflush(stdout);
-    return 1;
+    return show_failure(r, n, m, v, in, answers);
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");
   remove_temp();
