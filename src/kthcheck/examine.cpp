@@ -80,6 +80,58 @@ std::vector<Rank> runs_of(const std::vector<int>& id) {
   return r;
 }
 
+// Each rank's bucket in at; the first rank of each bucket (ranks fall as buckets rise).
+std::vector<int> fill_buckets(const Ranks& rk, std::vector<Rank>& at) {
+  int n = static_cast<int>(rk.of_insertion.size());
+  std::vector<int> first(BUCKETS);
+  for (int r = 1; r <= n; r++) {
+    long long b = (rk.value[r] - 1LL) * BUCKETS / (VALUE_FACTOR * n);
+    at[r].bucket = static_cast<int>(std::min<long long>(std::max(b, 0LL), BUCKETS - 1));
+  }
+  for (int r = n; r >= 1; r--) first[at[r].bucket] = r;
+  return first;
+}
+
+// The held neighbours in value of each insertion, when it comes: taken out of a list of all
+// the ranks in reverse script order. 0 or n + 1 where there is none.
+void find_neighbours(const Ranks& rk, std::vector<int>& above, std::vector<int>& below) {
+  int n = static_cast<int>(rk.of_insertion.size());
+  std::vector<int> prev(n + 2), next(n + 2);
+  above.assign(n, 0), below.assign(n, 0);
+  for (int r = 0; r <= n + 1; r++) prev[r] = r - 1, next[r] = r + 1;
+  for (int j = n - 1; j >= 0; j--) {
+    int r = rk.of_insertion[j];
+    above[j] = prev[r], below[j] = next[r];
+    next[prev[r]] = next[r], prev[next[r]] = prev[r];
+  }
+}
+
+// The steps of each model in the whole script: [variant][query][model].
+struct Totals {
+  std::vector<long long> t[2][2];
+};
+
+// The facts from the totals: each model's steps and time in its cheaper variant.
+Facts facts_of(const Script& s, Totals& total) {
+  const int M = MODEL_COUNT;
+  auto& t = total.t;
+  for (int i = 0; i < M; i++)
+    if (!MODELS[i].variants) t[1][0][i] = t[0][0][i], t[1][1][i] = t[0][1][i];
+  Facts f{covers(s), std::vector<long long>(M), std::vector<long long>(M), std::vector<double>(M)};
+  double io = IO_NS * 1e-9 * (static_cast<long long>(s.n) + s.m);
+  for (int i = 0; i < M; i++) {
+    const Model& md = MODELS[i];
+    double seconds[2];
+    for (int v = 0; v < 2; v++)
+      seconds[v] = io + 1e-9 * (md.insertion_ns * t[v][0][i] + md.query_ns * t[v][1][i]);
+    int v = seconds[1] < seconds[0];
+    f.steps[i] = t[v][0][i] + t[v][1][i];
+    f.insertion_steps[i] = t[v][0][i];
+    f.seconds[i] = md.insertion_ns > 0 ? seconds[v] : 0;
+  }
+  return f;
+}
+
 }  // namespace
 
 // One pass in script order. A new node of an unbalanced search tree hangs below the deeper of
@@ -88,28 +140,13 @@ Facts examine(const Script& s) {
   Ranks rk = ranks_of(s);
   int n = static_cast<int>(rk.of_insertion.size());
   std::vector<Rank> at = runs_of(rk.id);
-  // Each rank's bucket, and each bucket's ranks first .. last (ranks fall as buckets rise).
-  std::vector<int> first(BUCKETS), last(BUCKETS);
-  for (int r = 1; r <= n; r++) {
-    long long b = (rk.value[r] - 1LL) * BUCKETS / (VALUE_FACTOR * n);
-    at[r].bucket = static_cast<int>(std::min<long long>(std::max(b, 0LL), BUCKETS - 1));
-    last[at[r].bucket] = r;
-  }
-  for (int r = n; r >= 1; r--) first[at[r].bucket] = r;
+  std::vector<int> first = fill_buckets(rk, at), above, below;
   std::vector<long long> in_bucket(BUCKETS);  // the values held in each
-  // The held neighbours in value of each insertion, when it comes: taken out of a list of all
-  // the ranks in reverse script order. 0 or n + 1 where there is none.
-  std::vector<int> prev(n + 2), next(n + 2), above(n), below(n);
-  for (int r = 0; r <= n + 1; r++) prev[r] = r - 1, next[r] = r + 1;
-  for (int j = n - 1; j >= 0; j--) {
-    int r = rk.of_insertion[j];
-    above[j] = prev[r], below[j] = next[r];
-    next[prev[r]] = next[r], prev[next[r]] = prev[r];
-  }
+  find_neighbours(rk, above, below);
   Held held(n);
   const int M = MODEL_COUNT;
-  std::vector<long long> total[2][2];  // [variant][query]: the steps of each model
-  for (auto& v : total) v[0].assign(M, 0), v[1].assign(M, 0);
+  Totals total;  // [variant][query]: the steps of each model
+  for (auto& v : total.t) v[0].assign(M, 0), v[1].assign(M, 0);
   int inserted = 0;
   bool high = false;
   for (const RefOp& op : s.ops) {
@@ -146,23 +183,9 @@ Facts examine(const Script& s) {
     }
     st.depth = at[r].depth;
     for (int i = 0; i < M; i++)
-      for (int v = 0; v <= MODELS[i].variants; v++) total[v][st.query][i] += MODELS[i].cost(st, v);
+      for (int v = 0; v <= MODELS[i].variants; v++) total.t[v][st.query][i] += MODELS[i].cost(st, v);
   }
-  for (int i = 0; i < M; i++)
-    if (!MODELS[i].variants) total[1][0][i] = total[0][0][i], total[1][1][i] = total[0][1][i];
-  Facts f{covers(s), std::vector<long long>(M), std::vector<long long>(M), std::vector<double>(M)};
-  double io = IO_NS * 1e-9 * (static_cast<long long>(s.n) + s.m);
-  for (int i = 0; i < M; i++) {
-    const Model& md = MODELS[i];
-    double t[2];
-    for (int v = 0; v < 2; v++)
-      t[v] = io + 1e-9 * (md.insertion_ns * total[v][0][i] + md.query_ns * total[v][1][i]);
-    int v = t[1] < t[0];
-    f.steps[i] = total[v][0][i] + total[v][1][i];
-    f.insertion_steps[i] = total[v][0][i];
-    f.seconds[i] = md.insertion_ns > 0 ? t[v] : 0;
-  }
-  return f;
+  return facts_of(s, total);
 }
 
 std::vector<long long> wrong::steps(const Script& s) { return examine(s).steps; }
