@@ -52,7 +52,8 @@ struct Step {
   long long treap[2];  // depth in the treap with the id as priority, smallest or largest id at the
                        // root: where the new node is attached, or the answer's (a lower bound)
   long long bucket[2]; // an insertion: the greater and the smaller values held in its bucket;
-                       // a query: the bucket counters walked, from the top
+                       // a query: the bucket counters walked from the nearer end (the
+                       // top, or the bottom with k' = inserted - k + 1), a lower bound
 };
 
 // A model of a wrong solution. One that answers wrongly costs 1 per answer that differs, and
@@ -103,7 +104,7 @@ const Model MODELS[] = {
     {"search tree with the id as priority", 0, [](const Step& s, int v) { return s.treap[v]; },
      4.4, 4.4, "ids", 11542497139, 72696549693, true},
     {"buckets over the value range", 0, [](const Step& s, int v) { return s.query ? s.bucket[0] : s.bucket[v]; },
-     0.049, 0.45, "dense", 11516176720, 804200448, true},
+     0.049, 0.45, "dense", 11516176720, 785352, true},
 };
 
 constexpr int BUCKETS = 1024;
@@ -232,7 +233,7 @@ Facts examine(const Script& s) {
     };
     if (st.query) {
       for (int v = 0; v < 2; v++) st.treap[v] = 1 + before(at[r].up[v]) + after(at[r].down[v]);
-      st.bucket[0] = BUCKETS - at[r].bucket;
+      st.bucket[0] = std::min(BUCKETS - at[r].bucket, at[r].bucket + 1);
     } else {
       at[r].depth = std::max(at[above[inserted]].depth, at[below[inserted]].depth) + 1;
       for (int v = 0; v < 2; v++)
