@@ -103,11 +103,13 @@ int main(int argc, char** argv) {
   int n = 0;
   std::vector<int> a = answers(n);
   if (mode == "recurse" && !a.empty()) a[0] += deep(200 * 1024);
+#ifndef _WIN32  // MinGW's win32 thread model has no std::thread; the case is Linux's stack limit
   if (mode == "threads") {  // each thread's stack is reserved as large as the stack limit
     std::vector<std::thread> t;
     for (int i = 0; i < 8; i++) t.emplace_back([] {});
     for (std::thread& x : t) x.join();
   }
+#endif
   if (mode == "wrong" && a.size() > 1) a[1]++;
   if (mode == "missing" && !a.empty()) a.pop_back();
   if (mode == "extra") a.push_back(7);
