@@ -22,6 +22,7 @@ struct Witness {
   const char* model;
   const char* shape;  // for --shape 11=SHAPE, or "" for none
   int n, m;
+  const char* variant = "";  // a real variant's solution: its name after the model's
 };
 
 // A test that makes each model slow, small enough to run in seconds.
@@ -35,6 +36,7 @@ const Witness WITNESSES[] = {
     {"scan per query", "ascending", 30000, 30000},
     {"search tree with the id as priority", "ids", 60000, 60000},
     {"buckets over the value range", "dense", 214748, 785352},
+    {"buckets over the value range", "dense", 214748, 785352, ", from the bottom"},
 };
 
 std::string slurp(const fs::path& p) {
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
   if (worst) only = "";
   fs::path dir = fs::temp_directory_path() / ("kthgen_rates." + std::to_string(std::rand() ^ getpid()));
   fs::create_directories(dir);
-  std::printf("%-38s %-12s %7s %7s %10s %10s %10s\n", "model", "shape", "n", "m", "steps", "estimate",
+  std::printf("%-46s %-12s %7s %7s %10s %10s %10s\n", "model", "shape", "n", "m", "steps", "estimate",
               "measured");
   double io_per_op = 0;
   for (const Witness& w : WITNESSES) {
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     std::string shape = w.shape;
     int n = w.n, m = w.m;
     if (worst) {
-      if (std::string(w.model) == "correct") continue;
+      if (std::string(w.model) == "correct" || *w.variant) continue;
       shape = wrong::hint(model_index(w.model));
       n = 214748, m = 785352;
     }
@@ -111,21 +113,22 @@ int main(int argc, char** argv) {
     if (worst) {
       Facts f = examine(script);
       int i = model_index(w.model);
-      std::printf("%-38s %-12s insertions %lld, queries %lld\n", w.model, shape.c_str(), f.insertion_steps[i],
+      std::printf("%-46s %-12s insertions %lld, queries %lld\n", w.model, shape.c_str(), f.insertion_steps[i],
                   f.steps[i] - f.insertion_steps[i]);
       continue;
     }
     const Solution* s = nullptr;
     for (int i = 0; i < SOLUTION_COUNT; i++)
-      if (std::string(SOLUTIONS[i].name) == w.model) s = &SOLUTIONS[i];
+      if (SOLUTIONS[i].name == std::string(w.model) + w.variant) s = &SOLUTIONS[i];
     double measured = run(*s, bytes, dir / "answers", written);
-    if (written != expected) std::printf("%s: WRONG ANSWERS\n", w.model);
+    if (written != expected) std::printf("%s%s: WRONG ANSWERS\n", w.model, w.variant);
     int i = model_index(w.model);
     Facts facts = examine(script);
     long long steps = i >= 0 ? facts.steps[i] : 0;
     double estimate = i >= 0 ? facts.seconds[i] : measured;
     if (i < 0) io_per_op = measured / (w.n + w.m);
-    std::printf("%-38s %-12s %7d %7d %10.3g %9.2fs %9.2fs", w.model, *w.shape ? w.shape : "random", w.n,
+    std::printf("%-46s %-12s %7d %7d %10.3g %9.2fs %9.2fs", (std::string(w.model) + w.variant).c_str(),
+                *w.shape ? w.shape : "random", w.n,
                 w.m, static_cast<double>(steps), estimate, measured);
     if (i < 0) std::printf("   %.1f ns per operation read and answered\n", io_per_op * 1e9);
     else std::printf("   %.3f ns per step\n", (measured - io_per_op * (w.n + w.m)) / steps * 1e9);

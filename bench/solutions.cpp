@@ -167,19 +167,26 @@ Answers treap(const Ops& ops) {
 }
 
 // 1024 buckets of equal width over 1 .. 10000 n, each a sorted array shifted by memmove; a
-// query walks the counters from the top bucket.
-Answers buckets(const Ops& ops) {
+// query walks the counters from the top bucket, or from the bottom for the k'-th smallest.
+Answers buckets(const Ops& ops, bool from_bottom) {
   ById v(ops);
   long long n = static_cast<long long>(v.by_value.size());
   std::vector<std::vector<int>> b(1024);
   std::vector<int> count(1024);
   Answers r;
+  int inserted = 0;
   for (const BenchOp& o : ops) {
     if (o.kind == 1) {
       int j = static_cast<int>((o.value - 1LL) * 1024 / (10000 * n));
       std::vector<int>& a = b[j];
       a.insert(std::lower_bound(a.begin(), a.end(), o.value), o.value);
-      count[j]++;
+      count[j]++, inserted++;
+      continue;
+    }
+    if (from_bottom) {
+      int j = 0, k = inserted - o.a + 1;
+      while (count[j] < k) k -= count[j++];
+      r.push_back(v.id(b[j][k - 1]));
       continue;
     }
     int j = 1023, k = o.a;
@@ -200,6 +207,7 @@ const Solution SOLUTIONS[] = {
     {"sorted array, kept descending", [](const Ops& o) { return sorted_array(o, false); }},
     {"scan per query", scan},
     {"search tree with the id as priority", treap},
-    {"buckets over the value range", buckets},
+    {"buckets over the value range", [](const Ops& o) { return buckets(o, false); }},
+    {"buckets over the value range, from the bottom", [](const Ops& o) { return buckets(o, true); }},
 };
 const int SOLUTION_COUNT = static_cast<int>(sizeof SOLUTIONS / sizeof SOLUTIONS[0]);

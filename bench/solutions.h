@@ -9,7 +9,7 @@ struct BenchOp {
 using Ops = std::vector<BenchOp>;
 
 struct Solution {
-  const char* name;  // the model's name, or "correct"
+  const char* name;  // the model's name (a variant's: with its own after it), or "correct"
   std::vector<int> (*answers)(const Ops& ops);
 };
 

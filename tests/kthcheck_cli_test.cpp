@@ -537,7 +537,7 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "with kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)\n"
             "not caught: buckets over the value range (slowest .13, under 0.001 s): no test within the "
             "task's limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, "
-            "m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s\n"
+            "m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s\n"
             "duplicate: .14 is the same as .12\n"
             "duplicate: .16 is the same as .11\n"
             "duplicate: .17 is the same as .12\n");

@@ -313,9 +313,14 @@ std::map<std::string, long long> simulated(const Script& s) {
     for (auto it = ordered.begin(); id[*it] != answer; ++it) walked++;
     r["walk from the largest"] += walked;
     r["walk from the nearer end"] += std::min(walked, size - walked + 1);
-    int bucket = 1023;
-    for (int left = k; left > static_cast<int>(buckets[bucket].size()); bucket--) left -= buckets[bucket].size();
-    counters += 1024 - bucket;
+    // The walk from the top for the k-th largest, and from the bottom for the (size - k + 1)-th
+    // smallest: both stop at the answer's bucket, and the cheaper counts.
+    int top = 1023, bottom = 0;
+    for (int left = k; left > static_cast<int>(buckets[top].size()); top--) left -= buckets[top].size();
+    for (int left = size - k + 1; left > static_cast<int>(buckets[bottom].size()); bottom++)
+      left -= buckets[bottom].size();
+    EXPECT_EQ(top, bottom);
+    counters += std::min(1024 - top, bottom + 1);
     EXPECT_EQ(smallest_first.kth_largest(k), answer);
     EXPECT_EQ(-largest_first.kth_largest(k), answer);
     for (std::size_t i = 0; i < held.size(); i++) r["scan per query"]++;
@@ -513,25 +518,25 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
       {inserted_then(40000, spread, {}), "search tree with the id as priority", 2,
        "not caught: search tree with the id as priority (slowest .t, about 0.0085 s): add a test with "
        "kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)"},
-      // Values 1 .. n: all in the lowest bucket, and every query walks all 1024 counters.
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.8,
-       "caught: buckets over the value range (.t, about 1.1 s)"},
+      // Values 1 .. n: all in the lowest bucket, and every query walks one counter from the bottom.
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.6,
+       "caught: buckets over the value range (.t, about 0.77 s)"},
       {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 2,
-       "not caught: buckets over the value range (slowest .t, about 1.1 s): " + none + "kthgen --shape "
-       "N=dense, n = 214748, m = 785352, takes about 1.1 s and would catch it at a time limit below 0.9 s"},
+       "not caught: buckets over the value range (slowest .t, about 0.77 s): " + none + "kthgen --shape "
+       "N=dense, n = 214748, m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s"},
       // The slowest test takes more than the limit but less than 1.25 times it.
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 1,
-       "not caught: buckets over the value range (slowest .t, about 1.1 s): no test within the task's limits "
-       "takes more than 1.25 x 1 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes about "
-       "1.1 s and would catch it at a time limit below 0.9 s"},
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.7,
+       "not caught: buckets over the value range (slowest .t, about 0.77 s): no test within the task's limits "
+       "takes more than 1.25 x 0.7 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes about "
+       "0.76 s and would catch it at a time limit below 0.61 s"},
       {[] {  // the same values spread over the whole range: small buckets
          Script s = inserted_then(214748, spread, std::vector<int>(785352, 1));
          for (int i = 0; i < 214748; i++) s.ops[i].value *= 10000;
          return s;
        }(),
-       "buckets over the value range", 0.8,
+       "buckets over the value range", 0.6,
        "not caught: buckets over the value range (slowest .t, about 0.2 s): add a test with kthgen --shape "
-       "N=dense, n = 214748, m = 785352 (about 1.1 s)"},
+       "N=dense, n = 214748, m = 785352 (about 0.76 s)"},
   };
   for (const auto& c : cases) EXPECT_EQ(model_line(c.script, c.model, c.limit), c.line) << c.limit;
 }

@@ -20,7 +20,6 @@
 
 #ifdef _WIN32
 #include <process.h>
-#include <windows.h>
 #define getpid _getpid
 #else
 #include <unistd.h>
@@ -68,20 +67,6 @@ double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC
 
 }  // namespace
 
-// Eight threads that end at once: each one's stack is reserved as large as the stack
-// limit. MinGW's std::thread needs the POSIX thread model; Windows' own threads do here.
-static void start_threads() {
-#ifdef _WIN32
-  HANDLE t[8];
-  for (HANDLE& h : t) h = CreateThread(nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
-  WaitForMultipleObjects(8, t, TRUE, INFINITE);
-#else
-  std::vector<std::thread> t;
-  for (int i = 0; i < 8; i++) t.emplace_back([] {});
-  for (std::thread& x : t) x.join();
-#endif
-}
-
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "ok";
   if (mode == "loop")
@@ -118,7 +103,13 @@ int main(int argc, char** argv) {
   int n = 0;
   std::vector<int> a = answers(n);
   if (mode == "recurse" && !a.empty()) a[0] += deep(200 * 1024);
-  if (mode == "threads") start_threads();
+#ifndef _WIN32  // MinGW's win32 thread model has no std::thread; the case is Linux's stack limit
+  if (mode == "threads") {  // each thread's stack is reserved as large as the stack limit
+    std::vector<std::thread> t;
+    for (int i = 0; i < 8; i++) t.emplace_back([] {});
+    for (std::thread& x : t) x.join();
+  }
+#endif
   if (mode == "wrong" && a.size() > 1) a[1]++;
   if (mode == "missing" && !a.empty()) a.pop_back();
   if (mode == "extra") a.push_back(7);

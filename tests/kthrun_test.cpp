@@ -84,7 +84,7 @@ TEST_F(Kthrun, EachVerdict) {
       {"flood", "", "\\.11 output limit" + rest, ""},
       {"flood-on", "", "\\.11 output limit" + rest, ""},
       {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
-      {"threads", "", "accepted, 2 of 2 tests passed.*", ""},
+      {"threads", "", "accepted, 2 of 2 tests passed.*", "-"},  // Linux's stack limit
       {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest, "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
   };
   for (const Case& c : cases) {

@@ -95,9 +95,9 @@ TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
             "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
             "caught: scan per query (.12, about 5.5 s)\n"
             "caught: search tree with the id as priority (.18, about 371 s)\n"
-            "not caught: buckets over the value range (slowest .17, about 1.1 s): no test within the task's "
+            "not caught: buckets over the value range (slowest .17, about 0.76 s): no test within the task's "
             "limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes "
-            "about 1.1 s and would catch it at a time limit below 0.9 s\n");
+            "about 0.76 s and would catch it at a time limit below 0.61 s\n");
   // At a limit that no test reaches, each slow model's slowest test takes what the hint says
   // of the largest test of its shape, within 2 %.
   r = check("--report --time-limit 1000");

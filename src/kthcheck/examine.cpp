@@ -168,7 +168,7 @@ Facts examine(const Script& s) {
     };
     if (st.query) {
       for (int v = 0; v < 2; v++) st.treap[v] = 1 + before(at[r].up[v]) + after(at[r].down[v]);
-      st.bucket[0] = BUCKETS - at[r].bucket;
+      st.bucket[0] = std::min(BUCKETS - at[r].bucket, at[r].bucket + 1);
     } else {
       at[r].depth = std::max(at[above[inserted]].depth, at[below[inserted]].depth) + 1;
       for (int v = 0; v < 2; v++)

@@ -67,7 +67,7 @@ const Model MODELS[] = {
     {"search tree with the id as priority", 0, [](const Step& s, int v) { return s.treap[v]; },
      4.4, 4.4, "ids", 11542497139, 72696549693, true},
     {"buckets over the value range", 0, [](const Step& s, int v) { return s.query ? s.bucket[0] : s.bucket[v]; },
-     0.049, 0.45, "dense", 11516176720, 804200448, true},
+     0.049, 0.45, "dense", 11516176720, 785352, true},
 };
 
 const int MODEL_COUNT = static_cast<int>(std::size(MODELS));

@@ -18,7 +18,8 @@ struct Step {
   long long treap[2];  // depth in the treap with the id as priority, smallest or largest id at the
                        // root: where the new node is attached, or the answer's (a lower bound)
   long long bucket[2]; // an insertion: the greater and the smaller values held in its bucket;
-                       // a query: the bucket counters walked, from the top
+                       // a query: the bucket counters walked from the nearer end (the
+                       // top, or the bottom with k' = inserted - k + 1), a lower bound
 };
 
 // A model of a wrong solution. One that answers wrongly costs 1 per answer that differs, and
