@@ -93,20 +93,7 @@ bool close_stdout_copy() {
   return copy >= 0 && ::close(copy) == 0;
 }
 
-static int put(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
-
-bool write_all(int fd, const char* data, std::size_t n) {
-  while (n > 0) {
-    errno = 0;
-    int done = put(fd, data, static_cast<unsigned>(n < (1u << 30) ? n : 1u << 30));
-    if (done <= 0) {
-      if (done == 0 || errno == 0) errno = ENOSPC;
-      return false;
-    }
-    data += done, n -= done;
-  }
-  return true;
-}
+int write_some(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
 
 int sync(int fd) { return fsync(fd); }
 int close(int fd) { return ::close(fd); }

@@ -52,8 +52,10 @@ bool attach_stdout(int fd);
 // Closes a duplicate of standard output, so that a network file system writes
 // back now and reports a deferred write error (on Windows it reports little).
 bool close_stdout_copy();
-// Writes all n bytes (a write of none counts as a full disk); false with errno set.
+// Writes all n bytes (a write of none counts as a full disk); false with errno set
+// (common.cpp, through each system's write_some: one write call, its count or -1).
 bool write_all(int fd, const char* data, std::size_t n);
+int write_some(int fd, const char* data, unsigned n);
 // Puts what was written on the disk.
 int sync(int fd);
 int close(int fd);
