@@ -210,6 +210,30 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   return slot;
 }
 
+// How the child of slot ended, from its wait status and resource usage.
+static Result result_of(int slot, int status, const struct rusage& usage) {
+  Result result;
+  result.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  result.peak = static_cast<long long>(usage.ru_maxrss) * 1024;
+  if (stopped_wall[slot]) {
+    result.end = Result::wall;
+  } else if (stopped_memory[slot]) {
+    result.end = Result::memory;
+  } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
+    result.end = Result::output;
+  } else if (WIFSIGNALED(status)) {
+    result.end = Result::crashed;
+    const char* name = signal_name(WTERMSIG(status));
+    result.cause = name ? name : "signal " + std::to_string(WTERMSIG(status));
+  } else {
+    result.status = WEXITSTATUS(status);
+    if (result.status != 0) result.end = Result::crashed;
+    result.cause = "exit status " + std::to_string(result.status);
+  }
+  return result;
+}
+
 int wait_any(Result& result) {
   for (int pause = 1;; pause = pause < 8 ? pause * 2 : pause) {
     bool any = false;
@@ -228,25 +252,7 @@ int wait_any(Result& result) {
         struct rusage usage;
         while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
         }
-        result = Result();
-        result.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        result.peak = static_cast<long long>(usage.ru_maxrss) * 1024;
-        if (stopped_wall[slot]) {
-          result.end = Result::wall;
-        } else if (stopped_memory[slot]) {
-          result.end = Result::memory;
-        } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
-          result.end = Result::output;
-        } else if (WIFSIGNALED(status)) {
-          result.end = Result::crashed;
-          const char* name = signal_name(WTERMSIG(status));
-          result.cause = name ? name : "signal " + std::to_string(WTERMSIG(status));
-        } else {
-          result.status = WEXITSTATUS(status);
-          if (result.status != 0) result.end = Result::crashed;
-          result.cause = "exit status " + std::to_string(result.status);
-        }
+        result = result_of(slot, status, usage);
         return slot;
       }
       if (Clock::now() >= deadline[slot]) {

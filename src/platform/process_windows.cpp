@@ -215,6 +215,28 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   return slot;
 }
 
+// How the run ended, from its process once it has.
+static Result result_of(const Run& r) {
+  Result result;
+  result.cpu = cpu_of(r.process);
+  result.peak = std::max(r.peak, static_cast<long long>(memory_of(r.process).PeakWorkingSetSize));
+  DWORD code = 0;
+  GetExitCodeProcess(r.process, &code);
+  result.status = static_cast<int>(code);
+  result.end = r.stopped;
+  if (r.stopped == Result::crashed) result.cause = "stopped at the CPU limit";
+  if (result.end == Result::exited && code != 0) {
+    result.end = Result::crashed;
+    char text[80];
+    if (const char* name = exception_name(code))
+      std::snprintf(text, sizeof text, "0x%08lX %s", static_cast<unsigned long>(code), name);
+    else
+      std::snprintf(text, sizeof text, "exit status %lu", static_cast<unsigned long>(code));
+    result.cause = text;
+  }
+  return result;
+}
+
 int wait_any(Result& result) {
   for (;;) {
     HANDLE handles[MAX_RUNS];
@@ -225,23 +247,7 @@ int wait_any(Result& result) {
     DWORD w = WaitForMultipleObjects(count, handles, FALSE, 5);
     if (w >= WAIT_OBJECT_0 && w < WAIT_OBJECT_0 + static_cast<DWORD>(count)) {
       Run& r = runs[slots[w - WAIT_OBJECT_0]];
-      result = Result();
-      result.cpu = cpu_of(r.process);
-      result.peak = std::max(r.peak, static_cast<long long>(memory_of(r.process).PeakWorkingSetSize));
-      DWORD code = 0;
-      GetExitCodeProcess(r.process, &code);
-      result.status = static_cast<int>(code);
-      result.end = r.stopped;
-      if (r.stopped == Result::crashed) result.cause = "stopped at the CPU limit";
-      if (result.end == Result::exited && code != 0) {
-        result.end = Result::crashed;
-        char text[80];
-        if (const char* name = exception_name(code))
-          std::snprintf(text, sizeof text, "0x%08lX %s", static_cast<unsigned long>(code), name);
-        else
-          std::snprintf(text, sizeof text, "exit status %lu", static_cast<unsigned long>(code));
-        result.cause = text;
-      }
+      result = result_of(r);
       lock();
       TerminateJobObject(r.job, 1);  // whatever it started and left behind
       close(r.job), close(r.process);
