@@ -97,10 +97,12 @@ rusage spawn(char** exe_and_args, const char* dir, const char* input) {
 // Runs a program and gives its peak memory in MiB. The program is started from
 // a fresh copy of this benchmark in measuring mode (see main), because a child
 // forked from here would count this process's memory as its own.
-double run_program(const char* exe, std::vector<std::string> args, const fs::path& dir, const fs::path& input) {
+double run_program(const char* exe, std::vector<std::string> args, const fs::path& dir,
+                   const fs::path& input) {
   fs::path peak_file = dir.parent_path() / (dir.filename().string() + ".peak");
   std::string self = fs::read_symlink("/proc/self/exe").string();
-  args.insert(args.begin(), {self, "--measure", dir.string(), input.string(), peak_file.string(), exe});
+  args.insert(args.begin(),
+              {self, "--measure", dir.string(), input.string(), peak_file.string(), exe});
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -132,7 +134,8 @@ void BM_WholeRun(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     peak = std::max(peak, run_program(KTHGEN_EXE, {}, dir, dir / "control"));
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["peak_MiB"] = peak;
   fs::remove_all(dir);
@@ -148,15 +151,17 @@ void time_kthcheck(benchmark::State& state, const std::string& control, const ch
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     peak = std::max(peak, run_program(KTHCHECK_EXE, {arg}, dir, "/dev/null"));
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["peak_MiB"] = peak;
   fs::remove_all(dir);
 }
 
 void BM_KthcheckLargest(benchmark::State& state, const char* arg) {
-  time_kthcheck(state, "11\n" + std::to_string(MAX_N) + " " + std::to_string(TABLE_CAPACITY - MAX_N) + "\n",
-                arg);
+  time_kthcheck(
+      state, "11\n" + std::to_string(MAX_N) + " " + std::to_string(TABLE_CAPACITY - MAX_N) + "\n",
+      arg);
 }
 
 // The report on a set of range(0) tests of n = m = 1000: its memory stays flat in their number.
@@ -170,15 +175,18 @@ void BM_KthcheckReportMany(benchmark::State& state) {
 // peak on the same set beside it: kthpack's must not grow with the set.
 void BM_KthpackLargest(benchmark::State& state) {
   fs::path dir = scratch("pack"), packed = dir.parent_path() / "kthgen-bench-packed";
-  std::ofstream(dir / "control") << 10 + state.range(0) << "\n" << MAX_N << " " << TABLE_CAPACITY - MAX_N << "\n";
+  std::ofstream(dir / "control") << 10 + state.range(0) << "\n"
+                                 << MAX_N << " " << TABLE_CAPACITY - MAX_N << "\n";
   run_program(KTHGEN_EXE, {}, dir, dir / "control");
   fs::remove(dir / "control");
   double peak = 0;
   for (auto _ : state) {
     fs::remove_all(packed);
     auto start = std::chrono::steady_clock::now();
-    peak = std::max(peak, run_program(KTHPACK_EXE, {"plain", ".", packed.string()}, dir, "/dev/null"));
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    peak =
+        std::max(peak, run_program(KTHPACK_EXE, {"plain", ".", packed.string()}, dir, "/dev/null"));
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["peak_MiB"] = peak;
   state.counters["kthcheck_peak_MiB"] = run_program(KTHCHECK_EXE, {"."}, dir, "/dev/null");
@@ -196,14 +204,27 @@ BENCHMARK(BM_Compress)->Apply(sizes);
 BENCHMARK(BM_Answer)->Apply(sizes);
 BENCHMARK(BM_WholeRun)->Apply(sizes)->UseManualTime();
 BENCHMARK_CAPTURE(BM_KthcheckLargest, check, ".")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_CAPTURE(BM_KthcheckLargest, report, "--report")->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_KthcheckReportMany)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_KthpackLargest)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(BM_KthcheckLargest, report, "--report")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_KthcheckReportMany)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_KthpackLargest)
+    ->Arg(10)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 6 && std::string(argv[1]) == "--measure") {  // --measure DIR INPUT PEAK_FILE EXE ARGS...
+  if (argc >= 6 &&
+      std::string(argv[1]) == "--measure") {  // --measure DIR INPUT PEAK_FILE EXE ARGS...
     rusage usage = spawn(argv + 5, argv[2], argv[3]);
     std::ofstream(argv[4]) << usage.ru_maxrss;
     return 0;

@@ -21,11 +21,11 @@ constexpr int CAP = 1000100, POOL = 5000100, TREE = 214748, WINDOW = 3, STEP = 2
 struct Op {
   int kind, arg1, arg2;
 };
-Op A[CAP];        // operations
-int B[CAP];       // rank tree
-int C[CAP];       // id of each descending rank
-int D[CAP];       // id pool
-int E[POOL];      // value pool
+Op A[CAP];    // operations
+int B[CAP];   // rank tree
+int C[CAP];   // id of each descending rank
+int D[CAP];   // id pool
+int E[POOL];  // value pool
 std::vector<std::pair<int, int>> V, W;
 std::mt19937 engine;
 
@@ -82,8 +82,10 @@ void test(int t, int n, int m) {
   for (int i = 0; i < n + m; i++) {
     Op& op = A[i];
     int c = draw() % 2 + 1;
-    if (c == 1 || inserted == 0) op.kind = ++inserted <= n ? 1 : (inserted = n, 2);
-    else op.kind = ++queried > m ? 1 : 2;
+    if (c == 1 || inserted == 0)
+      op.kind = ++inserted <= n ? 1 : (inserted = n, 2);
+    else
+      op.kind = ++queried > m ? 1 : 2;
     if (op.kind == 2) {
       op.arg1 = draw() % inserted + 1;
       put(2, ' '), put(op.arg1, '\n');
@@ -110,8 +112,10 @@ void test(int t, int n, int m) {
     int k = A[i].arg1, lo = 1, hi = n;
     while (hi - lo > WINDOW) {
       int mid = (lo + hi) / 2;
-      if (f(mid) >= k) hi = mid;
-      else lo = mid;
+      if (f(mid) >= k)
+        hi = mid;
+      else
+        lo = mid;
     }
     __builtin_prefetch(&C[lo]);
     for (int p = lo; p <= hi; p++)

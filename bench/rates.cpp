@@ -67,7 +67,8 @@ double run(const Solution& s, const std::string& bytes, const fs::path& out, std
   char buf[16];
   for (int id : answers) {
     int len = 0;
-    do buf[len++] = static_cast<char>('0' + id % 10); while (id /= 10);
+    do buf[len++] = static_cast<char>('0' + id % 10);
+    while (id /= 10);
     while (len) written += buf[--len];
     written += '\n';
   }
@@ -87,15 +88,18 @@ int model_index(const std::string& name) {
 
 int main(int argc, char** argv) {
   std::string only = argc > 1 ? argv[1] : "";
-  bool worst = only == "--worst";  // each slow model's steps on its hint's test, at the largest size
+  bool worst =
+      only == "--worst";  // each slow model's steps on its hint's test, at the largest size
   if (worst) only = "";
-  fs::path dir = fs::temp_directory_path() / ("kthgen_rates." + std::to_string(std::rand() ^ getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / ("kthgen_rates." + std::to_string(std::rand() ^ getpid()));
   fs::create_directories(dir);
-  std::printf("%-46s %-12s %7s %7s %10s %10s %10s\n", "model", "shape", "n", "m", "steps", "estimate",
-              "measured");
+  std::printf("%-46s %-12s %7s %7s %10s %10s %10s\n", "model", "shape", "n", "m", "steps",
+              "estimate", "measured");
   double io_per_op = 0;
   for (const Witness& w : WITNESSES) {
-    if (std::string(w.model) != "correct" && std::string(w.model).find(only) == std::string::npos) continue;
+    if (std::string(w.model) != "correct" && std::string(w.model).find(only) == std::string::npos)
+      continue;
     std::string shape = w.shape;
     int n = w.n, m = w.m;
     if (worst) {
@@ -104,17 +108,20 @@ int main(int argc, char** argv) {
       n = 214748, m = 785352;
     }
     std::string control = "11 " + std::to_string(n) + " " + std::to_string(m) + "\n";
-    std::string cmd = "cd '" + dir.string() + "' && echo '" + control + "' | KTHGEN_SEED=1 '" KTHGEN_EXE "'";
+    std::string cmd =
+        "cd '" + dir.string() + "' && echo '" + control + "' | KTHGEN_SEED=1 '" KTHGEN_EXE "'";
     if (!shape.empty()) cmd += " --shape 11=" + shape;
-    if (std::system(cmd.c_str()) != 0) return std::fprintf(stderr, "kthgen_rates: kthgen failed\n"), 1;
+    if (std::system(cmd.c_str()) != 0)
+      return std::fprintf(stderr, "kthgen_rates: kthgen failed\n"), 1;
     std::string bytes = slurp(dir / ".11.in"), expected = slurp(dir / ".11.out"), written;
     Script script;
-    if (!check_input(bytes, ".11.in", script).empty()) return std::fprintf(stderr, "bad input\n"), 1;
+    if (!check_input(bytes, ".11.in", script).empty())
+      return std::fprintf(stderr, "bad input\n"), 1;
     if (worst) {
       Facts f = examine(script);
       int i = model_index(w.model);
-      std::printf("%-46s %-12s insertions %lld, queries %lld\n", w.model, shape.c_str(), f.insertion_steps[i],
-                  f.steps[i] - f.insertion_steps[i]);
+      std::printf("%-46s %-12s insertions %lld, queries %lld\n", w.model, shape.c_str(),
+                  f.insertion_steps[i], f.steps[i] - f.insertion_steps[i]);
       continue;
     }
     const Solution* s = nullptr;
@@ -127,11 +134,13 @@ int main(int argc, char** argv) {
     long long steps = i >= 0 ? facts.steps[i] : 0;
     double estimate = i >= 0 ? facts.seconds[i] : measured;
     if (i < 0) io_per_op = measured / (w.n + w.m);
-    std::printf("%-46s %-12s %7d %7d %10.3g %9.2fs %9.2fs", (std::string(w.model) + w.variant).c_str(),
-                *w.shape ? w.shape : "random", w.n,
-                w.m, static_cast<double>(steps), estimate, measured);
-    if (i < 0) std::printf("   %.1f ns per operation read and answered\n", io_per_op * 1e9);
-    else std::printf("   %.3f ns per step\n", (measured - io_per_op * (w.n + w.m)) / steps * 1e9);
+    std::printf("%-46s %-12s %7d %7d %10.3g %9.2fs %9.2fs",
+                (std::string(w.model) + w.variant).c_str(), *w.shape ? w.shape : "random", w.n, w.m,
+                static_cast<double>(steps), estimate, measured);
+    if (i < 0)
+      std::printf("   %.1f ns per operation read and answered\n", io_per_op * 1e9);
+    else
+      std::printf("   %.3f ns per step\n", (measured - io_per_op * (w.n + w.m)) / steps * 1e9);
     std::fflush(stdout);
   }
   fs::remove_all(dir);

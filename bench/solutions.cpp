@@ -36,7 +36,8 @@ Answers correct(const Ops& ops) {
   for (const BenchOp& o : ops) {
     if (o.kind == 1) {
       int x = n - static_cast<int>(std::lower_bound(v.by_value.begin(), v.by_value.end(),
-                                                    std::make_pair(o.value, 0)) - v.by_value.begin());
+                                                    std::make_pair(o.value, 0)) -
+                                   v.by_value.begin());
       for (; x <= n; x += x & -x) t[x]++;
       continue;
     }
@@ -49,12 +50,16 @@ Answers correct(const Ops& ops) {
 }
 
 // The node of the k-th largest in a search tree on arrays: L, R children, S subtree sizes.
-int kth_node(const std::vector<int>& L, const std::vector<int>& R, const std::vector<int>& S, int p, int k) {
+int kth_node(const std::vector<int>& L, const std::vector<int>& R, const std::vector<int>& S, int p,
+             int k) {
   while (true) {
     int right = S[R[p]];
-    if (k <= right) p = R[p];
-    else if (k == right + 1) return p;
-    else k -= right + 1, p = L[p];
+    if (k <= right)
+      p = R[p];
+    else if (k == right + 1)
+      return p;
+    else
+      k -= right + 1, p = L[p];
   }
 }
 
@@ -67,11 +72,17 @@ Answers unbalanced(const Ops& ops) {
     if (o.kind == 1) {
       int v = static_cast<int>(L.size());
       L.push_back(0), R.push_back(0), S.push_back(1), X.push_back(o.value), I.push_back(o.a);
-      if (!root) { root = v; continue; }
+      if (!root) {
+        root = v;
+        continue;
+      }
       for (int p = root;;) {
         S[p]++;
         int& c = o.value < X[p] ? L[p] : R[p];
-        if (!c) { c = v; break; }
+        if (!c) {
+          c = v;
+          break;
+        }
         p = c;
       }
       continue;
@@ -86,7 +97,10 @@ Answers walk(const Ops& ops, bool nearer) {
   std::set<std::pair<int, int>> s;
   Answers r;
   for (const BenchOp& o : ops) {
-    if (o.kind == 1) { s.emplace(o.value, o.a); continue; }
+    if (o.kind == 1) {
+      s.emplace(o.value, o.a);
+      continue;
+    }
     long long size = static_cast<long long>(s.size());
     if (nearer && size - o.a + 1 < o.a) {
       auto it = s.begin();
@@ -109,9 +123,12 @@ Answers sorted_array(const Ops& ops, bool ascending) {
   Answers r;
   for (const BenchOp& o : ops) {
     if (o.kind == 1) {
-      int p = ascending ? static_cast<int>(std::lower_bound(a.begin(), a.begin() + size, o.value) - a.begin())
-                        : static_cast<int>(std::lower_bound(a.begin(), a.begin() + size, o.value,
-                                                            std::greater<int>()) - a.begin());
+      int p =
+          ascending
+              ? static_cast<int>(std::lower_bound(a.begin(), a.begin() + size, o.value) - a.begin())
+              : static_cast<int>(
+                    std::lower_bound(a.begin(), a.begin() + size, o.value, std::greater<int>()) -
+                    a.begin());
       std::memmove(&a[p + 1], &a[p], sizeof(int) * (size - p));
       a[p] = o.value, size++;
       continue;
@@ -127,7 +144,10 @@ Answers scan(const Ops& ops) {
   std::vector<int> held, copy;
   Answers r;
   for (const BenchOp& o : ops) {
-    if (o.kind == 1) { held.push_back(o.value); continue; }
+    if (o.kind == 1) {
+      held.push_back(o.value);
+      continue;
+    }
     copy = held;
     std::nth_element(copy.begin(), copy.begin() + (o.a - 1), copy.end(), std::greater<int>());
     r.push_back(v.id(copy[o.a - 1]));
@@ -149,15 +169,21 @@ Answers treap(const Ops& ops) {
       path.clear();
       for (int p = root; p; p = o.value < X[p] ? L[p] : R[p]) path.push_back(p), S[p]++;
       int i = static_cast<int>(path.size()) - 1;
-      if (i < 0) root = v;
-      else (o.value < X[path[i]] ? L[path[i]] : R[path[i]]) = v;
+      if (i < 0)
+        root = v;
+      else
+        (o.value < X[path[i]] ? L[path[i]] : R[path[i]]) = v;
       for (; i >= 0 && I[v] < I[path[i]]; i--) {  // rotate v above its parent p
         int p = path[i];
-        if (L[p] == v) L[p] = R[v], R[v] = p;
-        else R[p] = L[v], L[v] = p;
+        if (L[p] == v)
+          L[p] = R[v], R[v] = p;
+        else
+          R[p] = L[v], L[v] = p;
         pull(p), pull(v);
-        if (i == 0) root = v;
-        else (L[path[i - 1]] == p ? L[path[i - 1]] : R[path[i - 1]]) = v;
+        if (i == 0)
+          root = v;
+        else
+          (L[path[i - 1]] == p ? L[path[i - 1]] : R[path[i - 1]]) = v;
       }
       continue;
     }
@@ -208,6 +234,7 @@ const Solution SOLUTIONS[] = {
     {"scan per query", scan},
     {"search tree with the id as priority", treap},
     {"buckets over the value range", [](const Ops& o) { return buckets(o, false); }},
-    {"buckets over the value range, from the bottom", [](const Ops& o) { return buckets(o, true); }},
+    {"buckets over the value range, from the bottom",
+     [](const Ops& o) { return buckets(o, true); }},
 };
 const int SOLUTION_COUNT = static_cast<int>(sizeof SOLUTIONS / sizeof SOLUTIONS[0]);

@@ -98,7 +98,8 @@ std::set<string> source_pieces() {
   std::set<string> pieces;
   for (const auto& e : fs::recursive_directory_iterator(fs::path(KTHGEN_SOURCE_DIR) / "src")) {
     string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) literal_pieces(slurp(e.path()), pieces);
+    if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+      literal_pieces(slurp(e.path()), pieces);
   }
   return pieces;
 }
@@ -108,7 +109,8 @@ std::set<string> source_pieces() {
 // Within quotes or after a slash (the rest of a path), any word.
 bool variable(const string& s) {
   if (s.empty() || s.find(' ') != string::npos) return false;
-  if (s.size() == 1 || s[0] == '-' || s.find_first_of("./\\0123456789") != string::npos) return true;
+  if (s.size() == 1 || s[0] == '-' || s.find_first_of("./\\0123456789") != string::npos)
+    return true;
   for (char c : s)
     if (!std::isupper(static_cast<unsigned char>(c)) && c != '_') return false;
   return true;
@@ -171,8 +173,10 @@ std::vector<Quote> quotes(const string& md) {
       std::size_t end = para.find(fence, i + run);
       if (end == string::npos) break;
       string text = para.substr(i + run, end - i - run);
-      if (text.size() > 1 && text.front() == ' ' && text.back() == ' ') text = text.substr(1, text.size() - 2);
-      for (std::size_t bar; (bar = text.find("\\|")) != string::npos;) text.erase(bar, 1);  // a table's |
+      if (text.size() > 1 && text.front() == ' ' && text.back() == ' ')
+        text = text.substr(1, text.size() - 2);
+      for (std::size_t bar; (bar = text.find("\\|")) != string::npos;)
+        text.erase(bar, 1);  // a table's |
       auto at = std::upper_bound(starts.begin(), starts.end(), std::make_pair(i, INT_MAX));
       if (is_message(text)) r.push_back({std::prev(at)->second, text});
       i = end + run;
@@ -188,7 +192,8 @@ std::vector<Quote> quotes(const string& md) {
       spans();
       fenced = !fenced;
     } else if (fenced) {
-      while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back()))) body.pop_back();
+      while (!body.empty() && std::isspace(static_cast<unsigned char>(body.back())))
+        body.pop_back();
       if (is_message(body)) r.push_back({number, body});
     } else if (body.empty()) {
       spans();
@@ -218,9 +223,8 @@ TEST(DocMessages, EveryQuotedMessageIsTheProgramsOwn) {
     if (!fs::exists(doc)) continue;
     for (const Quote& q : quotes(slurp(doc))) {
       checked++;
-      EXPECT_TRUE(composed(q.text, pieces))
-          << doc.filename().string() << " line " << q.line << " quotes a message that no program has: "
-          << q.text;
+      EXPECT_TRUE(composed(q.text, pieces)) << doc.filename().string() << " line " << q.line
+                                            << " quotes a message that no program has: " << q.text;
     }
   }
   EXPECT_GT(checked, 10) << "the documents quote hardly any message: is the extraction broken?";
@@ -231,8 +235,10 @@ TEST(DocMessages, EveryQuotedMessageIsTheProgramsOwn) {
 string anchor(const string& heading) {
   string r;
   for (unsigned char c : heading)
-    if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80) r += static_cast<char>(std::tolower(c));
-    else if (c == ' ') r += '-';
+    if (std::isalnum(c) || c == '-' || c == '_' || c >= 0x80)
+      r += static_cast<char>(std::tolower(c));
+    else if (c == ' ')
+      r += '-';
   return r;
 }
 
@@ -242,7 +248,8 @@ std::set<string> anchors(const string& md) {
   std::istringstream in(md);
   bool fenced = false;
   for (string line; std::getline(in, line);) {
-    if (line.rfind("```", 0) == 0) fenced = !fenced;
+    if (line.rfind("```", 0) == 0)
+      fenced = !fenced;
     else if (!fenced && line.rfind('#', 0) == 0 && line.find("# ") != string::npos)
       r.insert(anchor(line.substr(line.find("# ") + 2)));
   }
@@ -288,12 +295,12 @@ TEST(DocMessages, ComposedFromPiecesAndVariableParts) {
       {"kthgen: test 12: cannot write: .12.in", false},                     // a piece changed
       {"kthgen: test 12: cannot write .12.in: disk full", false},           // not a system reason
       {"kthgen: interrupted during test 12; its files were kept", false},
-      {"kthgen: not a message", false},  // from a comment
+      {"kthgen: not a message", false},                // from a comment
       {"kthgen: test 1 2: cannot write a: b", false},  // two variable parts in a row
       {"kthgen: test 5: cannot write x: 'word' is not a digit", true},
-      {"kthgen: test 5: cannot write word: REASON", false},  // a lower-case word outside quotes
+      {"kthgen: test 5: cannot write word: REASON", false},   // a lower-case word outside quotes
       {"kthgen: test 5: cannot write --word: REASON", true},  // an option
-      {"kthgen: give it as ./word", true},  // the rest of a path
+      {"kthgen: give it as ./word", true},                    // the rest of a path
       {"kthgen: give it as word", false},
   };
   for (const Case& c : cases) EXPECT_EQ(composed(c.text, pieces), c.ok) << c.text;

@@ -67,14 +67,16 @@ void Batch::SetUp() {
 }
 
 Outcome Batch::execute(const std::string& command) {
-  std::string cmd = "cd " + shell_quoted(dir.string()) + " && " + command +
-                    " > ../stdout 2> ../stderr";
+  std::string cmd =
+      "cd " + shell_quoted(dir.string()) + " && " + command + " > ../stdout 2> ../stderr";
   int raw = std::system(cmd.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_bytes(root / "stdout"),
           read_bytes(root / "stderr")};
 }
 
-Outcome Batch::check(const std::string& args) { return execute(shell_quoted(KTHCHECK_EXE) + " " + args); }
+Outcome Batch::check(const std::string& args) {
+  return execute(shell_quoted(KTHCHECK_EXE) + " " + args);
+}
 
 Outcome Batch::tool(const std::string& program, const std::string& args, const std::string& input) {
   if (!input.empty()) write_bytes(root / "control", input);
@@ -87,7 +89,9 @@ Outcome Batch::tool(const std::string& program, const std::string& args, const s
   return r;
 }
 
-void Batch::write(const std::string& name, const std::string& bytes) { write_bytes(dir / name, bytes); }
+void Batch::write(const std::string& name, const std::string& bytes) {
+  write_bytes(dir / name, bytes);
+}
 
 void Batch::clear() {
   fs::remove_all(dir);
@@ -124,7 +128,9 @@ std::map<std::string, std::string> snapshot(const fs::path& top) {
 
 bool strace_works() { return std::system("strace -o /dev/null true > /dev/null 2>&1") == 0; }
 
-bool terminal_works() { return std::system("script -qec true /dev/null < /dev/null > /dev/null 2>&1") == 0; }
+bool terminal_works() {
+  return std::system("script -qec true /dev/null < /dev/null > /dev/null 2>&1") == 0;
+}
 
 Outcome Batch::traced(const std::string& control, const std::string& options,
                       std::vector<std::string>* trace) {

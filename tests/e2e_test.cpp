@@ -73,18 +73,30 @@ TEST_F(ControlStream, EachTestGetsItsCounts) {
 TEST_F(ControlStream, MissingCountsRepeatTheLastOnes) {
   expect_counts("13\n2 3\n", {{2, 3}, {2, 3}, {2, 3}});
   expect_counts("12\n2 3\n5", {{2, 3}, {5, 3}});
-  expect_counts("14\n2 3\nx 4 5\n", {{2, 3}, {2, 3}, {2, 3}, {2, 3}},
-                {"'x' in line 3 is not a number; test 12 repeats the counts of test 11, and tests 13"
-                 " to 14 repeat its counts"});
-  expect_counts("20\n5 5\n3 3\n100,000\n", {{5, 5}, {3, 3}, {100, 3}, {100, 3}, {100, 3},
-                                             {100, 3}, {100, 3}, {100, 3}, {100, 3}, {100, 3}},
-                {"',' in line 4 is not a number; test 13 has n = 100 and the m of test 12, and tests"
-                 " 14 to 20 repeat its counts"});
+  expect_counts(
+      "14\n2 3\nx 4 5\n", {{2, 3}, {2, 3}, {2, 3}, {2, 3}},
+      {"'x' in line 3 is not a number; test 12 repeats the counts of test 11, and tests 13"
+       " to 14 repeat its counts"});
+  expect_counts(
+      "20\n5 5\n3 3\n100,000\n",
+      {{5, 5},
+       {3, 3},
+       {100, 3},
+       {100, 3},
+       {100, 3},
+       {100, 3},
+       {100, 3},
+       {100, 3},
+       {100, 3},
+       {100, 3}},
+      {"',' in line 4 is not a number; test 13 has n = 100 and the m of test 12, and tests"
+       " 14 to 20 repeat its counts"});
   expect_counts("13\r\n2 3\r\n\r\n4 1OO", {{2, 3}, {4, 1}, {4, 1}},
                 {"'O' in line 4 is not a number; test 13 repeats the counts of test 12"});
-  expect_counts("13\n2 3\n4 x", {{2, 3}, {4, 3}, {4, 3}},
-                {"'x' in line 3 is not a number; test 12 has n = 4 and the m of test 11, and test 13"
-                 " repeats its counts"});
+  expect_counts(
+      "13\n2 3\n4 x", {{2, 3}, {4, 3}, {4, 3}},
+      {"'x' in line 3 is not a number; test 12 has n = 4 and the m of test 11, and test 13"
+       " repeats its counts"});
   expect_counts("12\n2 3\n4 x", {{2, 3}, {4, 3}},
                 {"'x' in line 3 is not a number; test 12 has n = 4 and the m of test 11"});
   expect_counts("12\n2 3\n\x01", {{2, 3}, {2, 3}},
@@ -105,7 +117,8 @@ TEST_F(ControlStream, HighestBelowElevenRunsNoTest) {
     Outcome r = run(control, nullptr);  // no seed note either: no test is seeded
     EXPECT_EQ(r.status, 0) << control;
     EXPECT_EQ(r.out, "") << control;
-    EXPECT_EQ(r.err, "kthgen: note: the highest test number is " + std::to_string(std::atoi(control)) +
+    EXPECT_EQ(r.err, "kthgen: note: the highest test number is " +
+                         std::to_string(std::atoi(control)) +
                          ", below 11, so no test was written (the first number is the highest test"
                          " number; tests start at 11)\n");
     EXPECT_TRUE(files().empty()) << control;
@@ -119,8 +132,9 @@ TEST_F(Batch, SameSeedSameFilesOtherSeedOtherFiles) {
   for (const std::string& name : files()) first.push_back(file(name));
   run(control, "123");
   for (std::size_t i = 0; i < first.size(); i++) EXPECT_EQ(file(files()[i]), first[i]);
-  EXPECT_EQ(check().out, ".11: ok (n = 20, m = 30)\n.12: ok (n = 1, m = 5)\n"
-                         ".13: ok (n = 0, m = 0)\n.14: ok (n = 300, m = 200)\n");
+  EXPECT_EQ(check().out,
+            ".11: ok (n = 20, m = 30)\n.12: ok (n = 1, m = 5)\n"
+            ".13: ok (n = 0, m = 0)\n.14: ok (n = 300, m = 200)\n");
   run(control, "4294967295");
   EXPECT_NE(file(".14.in"), first[6]);
 }
@@ -152,9 +166,10 @@ TEST_F(Batch, ControlStreamEncodings) {
   // The mend fits the shell: a POSIX one here; under Wine no Windows shell started kthgen.exe.
   const std::string refused =
       "kthgen: the control stream is UTF-16 text (as PowerShell's > writes it); " +
-      std::string(foreign_runner() ? "in PowerShell: (Get-Content control.txt) | Set-Content control.txt "
-                                     "-Encoding ascii; in cmd: type control.txt | kthgen.exe\n"
-                                   : "iconv -f UTF-16 -t UTF-8 control.txt | kthgen\n");
+      std::string(foreign_runner()
+                      ? "in PowerShell: (Get-Content control.txt) | Set-Content control.txt "
+                        "-Encoding ascii; in cmd: type control.txt | kthgen.exe\n"
+                      : "iconv -f UTF-16 -t UTF-8 control.txt | kthgen\n");
   struct Case {
     const char* name;
     std::string control;
@@ -171,7 +186,9 @@ TEST_F(Batch, ControlStreamEncodings) {
        "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
       {"utf8_mark_after_a_blank", " \xEF\xBB\xBF" + golden,
        "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
-      {"utf8_mark_before_a_count", "11 \xEF\xBB\xBF" "1 1",
+      {"utf8_mark_before_a_count",
+       "11 \xEF\xBB\xBF"
+       "1 1",
        "kthgen: test 11: n cannot be read: byte 239 stands where a number should\n"},
   };
   for (const Case& c : cases) {
@@ -206,8 +223,12 @@ TEST_F(Batch, ClockSeedWhenUnsetAndANoteNamesIt) {
   EXPECT_EQ(r.status, 0);
   unsigned long seed = 0, again = 1;
   char end = 0;
-  ASSERT_EQ(std::sscanf(r.err.c_str(), "kthgen: note: seed %lu (from the clock); set KTHGEN_SEED=%lu"
-                        " to write these tests again%c", &seed, &again, &end), 3) << r.err;
+  ASSERT_EQ(std::sscanf(r.err.c_str(),
+                        "kthgen: note: seed %lu (from the clock); set KTHGEN_SEED=%lu"
+                        " to write these tests again%c",
+                        &seed, &again, &end),
+            3)
+      << r.err;
   EXPECT_EQ(seed, again);
   EXPECT_EQ(end, '\n');
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
@@ -321,10 +342,11 @@ const FaultCase fault_cases[] = {
     {"first_m_lone_sign", "1", "11\n5 +", nullptr,
      "test 11: m cannot be read: '+' has no digit after it", 0},
     {"n_negative", "1", "12\n1 1\n-1 0", nullptr, "test 12: n = -1 is outside 0 .. 214748", 1},
-    {"n_too_large", "1", "12\n1 1\n214749 0", nullptr,
-     "test 12: n = 214749 is outside 0 .. 214748", 1},
+    {"n_too_large", "1", "12\n1 1\n214749 0", nullptr, "test 12: n = 214749 is outside 0 .. 214748",
+     1},
     {"m_negative", "1", "12\n1 1\n1 -1", nullptr, "test 12: m = -1 is outside 0 .. 1000099", 1},
-    {"m_negative_before_no_query", "1", "11\n0 -1", nullptr, "test 11: m = -1 is outside 0 .. 0", 0},
+    {"m_negative_before_no_query", "1", "11\n0 -1", nullptr, "test 11: m = -1 is outside 0 .. 0",
+     0},
     {"n_before_m", "1", "11\n-1 -1", nullptr, "test 11: n = -1 is outside 0 .. 214748", 0},
     {"sum_too_large", "1", "12\n1 1\n214748 785353", nullptr,
      "test 12: m = 785353 is outside 0 .. 785352: n + m may be at most 1000100", 1},
@@ -371,8 +393,8 @@ TEST_F(Batch, FullDiskFailsAndRemovesTheTest) {
     clear();
     Outcome r = traced("12\n1 1\n3 3\n", std::string("-e inject=write:error=ENOSPC:when=") + when);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("kthgen: test 12: cannot write ") + name +
-                         ": No space left on device\n");
+    EXPECT_EQ(r.err,
+              std::string("kthgen: test 12: cannot write ") + name + ": No space left on device\n");
     EXPECT_EQ(files(), names_of_tests(11, 11));
   }
 }
@@ -391,9 +413,10 @@ TEST_F(Batch, WriteFailingAfterTheFirstBuffersFailsAndRemovesTheFile) {
     SCOPED_TRACE(when);
     clear();
     // LeakSanitizer cannot stop a process that strace traces.
-    Outcome r = execute("KTHGEN_SEED=42 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f"
-                        " -o /dev/null -e inject=write:error=ENOSPC:when=" + std::string(when) +
-                        " " + shell_quoted(program_path("kthgen")) + " < ../control");
+    Outcome r = execute(
+        "KTHGEN_SEED=42 ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f"
+        " -o /dev/null -e inject=write:error=ENOSPC:when=" +
+        std::string(when) + " " + shell_quoted(program_path("kthgen")) + " < ../control");
     EXPECT_EQ(r.status, 1);
     if (message) {
       EXPECT_EQ(r.err, message);

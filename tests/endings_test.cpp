@@ -28,7 +28,8 @@ class Native : public Batch {
 
   // A program of the build, its shell words after it, run in the folder.
   Outcome shell(const std::string& prefix, const std::string& program, const std::string& args) {
-    return execute(prefix + "env KTHGEN_SEED=1 " + shell_quoted(program_path(program)) + " " + args);
+    return execute(prefix + "env KTHGEN_SEED=1 " + shell_quoted(program_path(program)) + " " +
+                   args);
   }
 
   // The lowest limit on virtual memory (KiB, to within 1 MiB) under which the
@@ -55,7 +56,7 @@ const Names SET = {".11.in", ".11.out", ".12.in", ".12.out"};
 // --answers, whose standard output is a file that the shell made.
 struct FileLimit {
   const char* name;
-  const char* set;  // the control stream of the set made first, or nullptr
+  const char* set;      // the control stream of the set made first, or nullptr
   const char* control;  // the program's standard input, ../control
   const char* program;
   const char* args;
@@ -84,8 +85,14 @@ TEST_P(FileLimits, EndWithTheirMessage) {
 const char* const SMALL_THEN_LARGE = "12\n5 5\n20000 20000\n";  // .12.in: 300 KiB
 
 const FileLimit file_limits[] = {
-    {"kthgen", nullptr, SMALL_THEN_LARGE, "kthgen", "", 1,
-     "kthgen: test 12: cannot write .12.in: File too large\n", {".11.in", ".11.out"}},
+    {"kthgen",
+     nullptr,
+     SMALL_THEN_LARGE,
+     "kthgen",
+     "",
+     1,
+     "kthgen: test 12: cannot write .12.in: File too large\n",
+     {".11.in", ".11.out"}},
     {"kthcheck", SMALL_THEN_LARGE, "", "kthcheck", "", 0, "", SET},
     {"kthcheck_answers", SMALL_THEN_LARGE, "", "kthcheck", "--answers .12.in", 2,
      "kthcheck: cannot write the answers: File too large\n", SET},
@@ -117,7 +124,8 @@ TEST_P(MemoryLimits, EndWithOutOfMemory) {
   const MemoryLimit& c = GetParam();
   ASSERT_EQ(run(SMALL).status, 0);  // a small set, and kthgen's small control stream
   long limit = lowest_limit(c.program, c.args);
-  if (limit == 0) GTEST_SKIP() << "no memory limit lets " << c.program << " run (a sanitizer build?)";
+  if (limit == 0)
+    GTEST_SKIP() << "no memory limit lets " << c.program << " run (a sanitizer build?)";
   clear();
   if (c.set_first) {
     ASSERT_EQ(run(SMALL_THEN_LARGEST).status, 0);
@@ -130,14 +138,22 @@ TEST_P(MemoryLimits, EndWithOutOfMemory) {
   EXPECT_EQ(files(), c.files);
   EXPECT_FALSE(fs::exists(root / "pack"));
   // Both streams into one file (as "> log 2>&1"): the message comes after the verdicts.
-  r = shell("ulimit -v " + std::to_string(limit + 512) + " && { ", c.program, c.args + std::string(" 2>&1; }"));
+  r = shell("ulimit -v " + std::to_string(limit + 512) + " && { ", c.program,
+            c.args + std::string(" 2>&1; }"));
   EXPECT_EQ(r.out, std::string(c.out) + c.err);
 }
 
 const MemoryLimit memory_limits[] = {
-    {"kthgen", "kthgen", "< ../control", false, 1, "", "kthgen: test 12: out of memory\n",
+    {"kthgen",
+     "kthgen",
+     "< ../control",
+     false,
+     1,
+     "",
+     "kthgen: test 12: out of memory\n",
      {".11.in", ".11.out"}},
-    {"kthcheck", "kthcheck", "", true, 2, ".11: ok (n = 5, m = 5)\n", "kthcheck: out of memory\n", SET},
+    {"kthcheck", "kthcheck", "", true, 2, ".11: ok (n = 5, m = 5)\n", "kthcheck: out of memory\n",
+     SET},
     {"kthpack", "kthpack", "plain . ../pack", true, 2, "", "kthpack: out of memory\n", SET},
 };
 
@@ -189,7 +205,8 @@ TEST_P(OddNames, AreRefusedAndLeftInPlace) {
   Outcome r = shell("timeout -s KILL 60 ", "kthgen", "< ../control");
   if (reader >= 0) close(reader);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, std::string("kthgen: test 12: ") + c.file + " exists and is not a regular file\n");
+  EXPECT_EQ(r.err,
+            std::string("kthgen: test 12: ") + c.file + " exists and is not a regular file\n");
   EXPECT_EQ(files(), c.files);
   struct stat after;
   ASSERT_EQ(lstat(path.c_str(), &after), 0);
@@ -215,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OddNames, testing::ValuesIn(odd_names),
 // file, so as root the run is made as the user nobody, where that can run it.
 TEST_F(Native, AReadOnlyFileIsReportedAndKept) {
   write(".12.in", "kept\n");
-  fs::permissions(dir / ".12.in", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir / ".12.in",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   std::string as;
   if (geteuid() == 0) {
     as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
@@ -226,7 +244,8 @@ TEST_F(Native, AReadOnlyFileIsReportedAndKept) {
       GTEST_SKIP() << "the user nobody cannot run kthgen here";
   }
   std::ofstream(root / "control") << "12\n1 1\n2 2\n";
-  Outcome r = execute(as + "env KTHGEN_SEED=1 " + shell_quoted(program_path("kthgen")) + " < ../control");
+  Outcome r =
+      execute(as + "env KTHGEN_SEED=1 " + shell_quoted(program_path("kthgen")) + " < ../control");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "kthgen: test 12: cannot create .12.in: Permission denied\n");
   EXPECT_EQ(files(), (Names{".11.in", ".11.out", ".12.in"}));
@@ -292,9 +311,12 @@ TEST_F(Native, AFullStandardOutputIsReportedWithItsReason) {
   } cases[] = {
       {"kthgen", "--help", "kthgen: cannot write to standard output: No space left on device\n"},
       {"kthcheck", "", "kthcheck: cannot write the verdicts: No space left on device\n"},
-      {"kthcheck", "--answers .11.in", "kthcheck: cannot write the answers: No space left on device\n"},
-      {"kthcheck", "--help", "kthcheck: cannot write to standard output: No space left on device\n"},
-      {"kthpack", "--version", "kthpack: cannot write to standard output: No space left on device\n"},
+      {"kthcheck", "--answers .11.in",
+       "kthcheck: cannot write the answers: No space left on device\n"},
+      {"kthcheck", "--help",
+       "kthcheck: cannot write to standard output: No space left on device\n"},
+      {"kthpack", "--version",
+       "kthpack: cannot write to standard output: No space left on device\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.args);
@@ -309,7 +331,8 @@ TEST_F(Native, ALongFirstLineIsNotReadToItsEnd) {
   write(".11.in", std::string(1 << 20, '7'));
   Outcome r = check();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, ".11: .11.in line 1: expected \"n m\", found no line end in the first 65536 bytes\n");
+  EXPECT_EQ(r.out,
+            ".11: .11.in line 1: expected \"n m\", found no line end in the first 65536 bytes\n");
 }
 
 // make-sample, with the build and kthgen's run stood in for, in a copy of its
@@ -327,7 +350,8 @@ TEST_F(Native, MakeSampleRemovesOnlyTestNames) {
   }
   fs::create_symlink(program_path("kthgen"), tree / "build" / "kthgen");
   fs::create_symlink(program_path("kthcheck"), tree / "build" / "kthcheck");
-  const Names kept = {".+5.in", ".0.in", ".0.out", ".011.in", ".12.in.bak", ".1e3.out", "notes.txt"};
+  const Names kept = {".+5.in",     ".0.in",    ".0.out",   ".011.in",
+                      ".12.in.bak", ".1e3.out", "notes.txt"};
   for (const std::string& name : kept) std::ofstream(tree / "sample" / name) << "kept\n";
   for (const char* stale : {".11.in", ".13.in", ".13.out", ".140.out"})
     std::ofstream(tree / "sample" / stale) << "stale\n";
@@ -335,13 +359,15 @@ TEST_F(Native, MakeSampleRemovesOnlyTestNames) {
                       shell_quoted((tree / "examples" / "make-sample.sh").string()));
   ASSERT_EQ(r.status, 0) << r.err;
   Names left;
-  for (const auto& entry : fs::directory_iterator(tree / "sample")) left.push_back(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(tree / "sample"))
+    left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   Names expected = kept;
   for (const char* test : {".11.in", ".11.out", ".12.in", ".12.out"}) expected.push_back(test);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
-  for (const std::string& name : kept) EXPECT_EQ(read_bytes(tree / "sample" / name), "kept\n") << name;
+  for (const std::string& name : kept)
+    EXPECT_EQ(read_bytes(tree / "sample" / name), "kept\n") << name;
 }
 
 }  // namespace

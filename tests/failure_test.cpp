@@ -85,7 +85,8 @@ class Injected : public Batch {
 std::vector<std::string> tests_up_to(int last) {
   std::vector<std::string> names;
   for (int t = 11; t <= last; t++)
-    names.push_back("." + std::to_string(t) + ".in"), names.push_back("." + std::to_string(t) + ".out");
+    names.push_back("." + std::to_string(t) + ".in"),
+        names.push_back("." + std::to_string(t) + ".out");
   return names;
 }
 
@@ -182,8 +183,8 @@ TEST_F(Batch, WriteFailureInsideAFile) {
   std::ofstream(root / "control") << "12\n1 1\n100000 500000\n";
   // 2 MB: the limit falls inside .12.in (more than 5 MB) and far past the end of test 11.
   Outcome r = execute("trap '' XFSZ; ulimit -f 4000; env KTHGEN_SEED=1 " +
-                      std::string(runner ? runner : "") + " " + shell_quoted(program_path("kthgen")) +
-                      " < ../control");
+                      std::string(runner ? runner : "") + " " +
+                      shell_quoted(program_path("kthgen")) + " < ../control");
   EXPECT_EQ(r.status, 1);
   std::string message = "kthgen: test 12: cannot write .12.in: ";
   EXPECT_EQ(r.err.substr(0, message.size()), message) << r.err;

@@ -37,15 +37,19 @@ TEST(GeneratorScript, ScriptedDrawsGiveExactLines) {
       {"two and two", 2, 2, repeat(99, 10, {0, 1, 6, 1, 0, 0, 5, 2, 1, 1}),
        "1 2 700\n2 1\n1 1 300\n2 2\n"},
       {"kind 2 first still inserts", 1, 1, repeat(0, 5, {1, 7, 3, 1, 5}), "1 1 4\n2 1\n"},
-      {"insertion past n becomes query", 1, 2, {1999, 0, 0, 0, 0, 0, 0, 4, 0, 9, 0, 0},
+      {"insertion past n becomes query",
+       1,
+       2,
+       {1999, 0, 0, 0, 0, 0, 0, 4, 0, 9, 0, 0},
        "1 1 2004\n2 1\n2 1\n"},
       {"query past m becomes insertion", 2, 0, repeat(0, 10, {1, 0, 9, 1, 3, 0}),
        "1 1 10\n1 2 1\n"},
       {"swap with last moves the top down", 3, 0, repeat(0, 15, {0, 0, 0, 0, 0, 0, 0, 0, 0}),
        "1 1 1\n1 3 15\n1 2 14\n"},
       {"large draws reduce by remainder", 2, 1,
-       repeat(2147483647, 10, {2147483646, 2147483647, 2147483647, 2147483647, 2147483647,
-                               2147483647, 2147483647, 2147483647}),
+       repeat(2147483647, 10,
+              {2147483646, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647, 2147483647,
+               2147483647}),
        "1 2 13184\n2 1\n1 1 3296\n"},
       {"nothing at all", 0, 0, {}, ""},
   };
@@ -75,7 +79,9 @@ TEST(GeneratorScript, ShapesReassignTheDrawnValues) {
       {"dense+top", {0, true, true, false}, "1 2 20000\n2 1\n1 1 19999\n2 2\n", "2\n1\n"},
       {"ids", {0, false, false, true}, "1 1 700\n2 1\n1 2 300\n2 2\n", "1\n2\n"},
       {"ascending+ids", {1, false, false, true}, "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
-      {"ascending+dense+top+ids", {1, true, true, true}, "1 2 19999\n2 1\n1 1 20000\n2 2\n",
+      {"ascending+dense+top+ids",
+       {1, true, true, true},
+       "1 2 19999\n2 1\n1 1 20000\n2 2\n",
        "2\n2\n"},
   };
   for (const Case& c : cases) {
@@ -126,7 +132,7 @@ void expect_valid_script(int n, int m, const std::string& text) {
 
 TEST(GeneratorScript, RandomScriptsKeepEveryGuarantee) {
   seed_draws(7);
-  const std::pair<int, int> counts[] = {{1, 0}, {1, 9}, {9, 1}, {4, 4},     {50, 300},
+  const std::pair<int, int> counts[] = {{1, 0},    {1, 9},       {9, 1}, {4, 4},    {50, 300},
                                         {300, 50}, {2000, 2000}, {1, 1}, {5000, 10}};
   for (auto [n, m] : counts) {
     SCOPED_TRACE(testing::Message() << "n = " << n << ", m = " << m);

@@ -118,8 +118,10 @@ class Interrupted : public Batch {
   // Sends a signal (to pid, or to the process to) and waits for the end with the
   // control stream still open (signal 0: closes it and waits); gives the wait status.
   int stop(int signal, pid_t to = 0) {
-    if (signal) kill(to > 0 ? to : pid, signal);
-    else close(control), control = -1;
+    if (signal)
+      kill(to > 0 ? to : pid, signal);
+    else
+      close(control), control = -1;
     int status = 0;
     waitpid(pid, &status, 0);
     pid = -1;
@@ -135,7 +137,9 @@ class Interrupted : public Batch {
   }
 };
 
-bool signaled_by(int status, int signal) { return WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+bool signaled_by(int status, int signal) {
+  return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
 
 // Signals on Linux, on the native build.
 class Signaled : public Interrupted {
@@ -267,7 +271,8 @@ class Delayed : public Signaled {
  protected:
   void SetUp() override {
     Signaled::SetUp();
-    if (!IsSkipped() && !strace_works()) GTEST_SKIP() << "strace cannot trace here: ptrace is not permitted";
+    if (!IsSkipped() && !strace_works())
+      GTEST_SKIP() << "strace cannot trace here: ptrace is not permitted";
   }
 
   void start_delayed(const std::string& text, const std::string& injection) {
@@ -321,10 +326,13 @@ TEST_P(Overlapping, SignalsDuringTheCleanUp) {
   if (c.first) kill(program(), c.first);
   settle();
   int status = stop(c.second, program());
-  if (c.killed_by) EXPECT_TRUE(signaled_by(status, c.killed_by)) << status;
-  else EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_status) << status;
+  if (c.killed_by)
+    EXPECT_TRUE(signaled_by(status, c.killed_by)) << status;
+  else
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_status) << status;
   EXPECT_EQ(err(), c.message);
-  for (const std::string& name : files()) EXPECT_NE(name.rfind("core", 0), 0u) << name;  // a core file
+  for (const std::string& name : files())
+    EXPECT_NE(name.rfind("core", 0), 0u) << name;  // a core file
 }
 
 const Overlap overlaps[] = {
@@ -384,7 +392,8 @@ TEST_P(CtrlCs, RemoveOnlyTheTestInProgress) {
 // last test is complete.
 const CtrlCCase ctrl_cs[] = {
     {"while_waiting_for_a_pair", "13\n50 60\n", "",
-     "kthgen: interrupted during test 12; its files were removed\r\n", ".11: ok (n = 50, m = 60)\n"},
+     "kthgen: interrupted during test 12; its files were removed\r\n",
+     ".11: ok (n = 50, m = 60)\n"},
     {"while_writing_at_the_next_wait", "13\n1000 1000\n214748 785352\n", ".12.in",
      "kthgen: interrupted during test 13; its files were removed\r\n",
      ".11: ok (n = 1000, m = 1000)\n.12: ok (n = 214748, m = 785352)\n"},

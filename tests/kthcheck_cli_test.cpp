@@ -27,7 +27,6 @@ std::string crlf(const std::string& s) {
   return r;
 }
 
-
 class Kthcheck : public Batch {
  protected:
   Outcome kthcheck(const std::string& args = "") { return tool("kthcheck", args); }
@@ -84,40 +83,48 @@ TEST_F(Kthcheck, GapsInTheNumbersAreFaults) {
     int status;
     const char* out;
   } cases[] = {
-      {{".11.in", ".13.in"}, 1,
+      {{".11.in", ".13.in"},
+       1,
        ".11: ok, no answer file (n = 2, m = 1)\n"
        ".12: missing (between .11 and .13)\n"
        ".13: ok, no answer file (n = 2, m = 1)\n"},
-      {{".11.in", ".11.out", ".16.out", ".17.in", ".19.in"}, 1,
+      {{".11.in", ".11.out", ".16.out", ".17.in", ".19.in"},
+       1,
        ".11: ok (n = 2, m = 1)\n"
        ".12 .. .15: missing (between .11 and .16)\n"
        ".16: .16.out has no .16.in\n"
        ".17: ok, no answer file (n = 2, m = 1)\n"
        ".18: missing (between .17 and .19)\n"
        ".19: ok, no answer file (n = 2, m = 1)\n"},
-      {{".99.in", ".101.in"}, 1,
+      {{".99.in", ".101.in"},
+       1,
        ".99: ok, no answer file (n = 2, m = 1)\n"
        ".100: missing (between .99 and .101)\n"
        ".101: ok, no answer file (n = 2, m = 1)\n"},
-      {{".11.in", ".99999999999999999999.in"}, 1,
+      {{".11.in", ".99999999999999999999.in"},
+       1,
        ".11: ok, no answer file (n = 2, m = 1)\n"
        ".12 .. .99999999999999999998: missing (between .11 and .99999999999999999999)\n"
        ".99999999999999999999: ok, no answer file (n = 2, m = 1)\n"},
-      {{".1.in", ".2.in", ".12.in"}, 0,
+      {{".1.in", ".2.in", ".12.in"},
+       0,
        ".1: ok, no answer file (n = 2, m = 1)\n"
        ".2: ok, no answer file (n = 2, m = 1)\n"
        ".12: ok, no answer file (n = 2, m = 1)\n"},
-      {{".1.in", ".2.in", ".4.in", ".11.in"}, 1,
+      {{".1.in", ".2.in", ".4.in", ".11.in"},
+       1,
        ".1: ok, no answer file (n = 2, m = 1)\n"
        ".2: ok, no answer file (n = 2, m = 1)\n"
        ".3: missing (between .2 and .4)\n"
        ".4: ok, no answer file (n = 2, m = 1)\n"
        ".11: ok, no answer file (n = 2, m = 1)\n"},
-      {{".2.in", ".11.in"}, 1,
+      {{".2.in", ".11.in"},
+       1,
        ".1: missing (before .2)\n"
        ".2: ok, no answer file (n = 2, m = 1)\n"
        ".11: ok, no answer file (n = 2, m = 1)\n"},
-      {{".3.out", ".10.in", ".12.in", ".14.in"}, 1,
+      {{".3.out", ".10.in", ".12.in", ".14.in"},
+       1,
        ".1 .. .2: missing (before .3)\n"
        ".3: .3.out has no .3.in\n"
        ".4 .. .9: missing (between .3 and .10)\n"
@@ -182,11 +189,16 @@ TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
       {"--write-answers --answers .11.in", "--answers and --write-answers do not go together"},
       {"--time-limit 2", "--time-limit goes with --report"},
       {"--report --time-limit", "--time-limit needs SECONDS after it, such as --time-limit 2"},
-      {"--report --time-limit 0", "--time-limit 0: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
-      {"--report --time-limit 1.", "--time-limit 1.: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
-      {"--report --time-limit -1", "--time-limit -1: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
-      {"--report --time-limit 1e3", "--time-limit 1e3: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
-      {"--report --time-limit 1001", "--time-limit 1001: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit 0",
+       "--time-limit 0: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit 1.",
+       "--time-limit 1.: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit -1",
+       "--time-limit -1: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit 1e3",
+       "--time-limit 1e3: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit 1001",
+       "--time-limit 1001: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -207,14 +219,18 @@ TEST_F(Kthcheck, AnswersOfAnInputFile) {
   EXPECT_EQ(r.out, WIDE_OUT);
   write("bad.in", "2 1\n1 2 9557\n2 3\n1 1 2866\n");
   write("bom.in", std::string("\xef\xbb\xbf") + IN);
-  write("utf16.in", std::string("\xff\xfe" "2\0 \0" "1\0\r\0\n\0", 12));
+  write("utf16.in", std::string("\xff\xfe"
+                                "2\0 \0"
+                                "1\0\r\0\n\0",
+                                12));
   struct Case {
     const char* file;
     int status;
     const char* err;
   } cases[] = {
       {"bad.in", 1, "kthcheck: bad.in line 3: expected k in 1 .. 1, found 3\n"},
-      {"bom.in", 1, "kthcheck: bom.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark\n"},
+      {"bom.in", 1,
+       "kthcheck: bom.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark\n"},
       {"utf16.in", 1, "kthcheck: utf16.in is UTF-16 text\n"},
       {"missing.in", 2, "kthcheck: cannot read missing.in: No such file or directory\n"},
   };
@@ -238,14 +254,16 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
   write(".3.out", "kept\n");
   write("pk/data/sample/01.in", IN);
   write("notes.txt", IN);
-  Outcome r = kthcheck("--write-answers .1.in .2.in .3.in pk/data/sample/01.in notes.txt missing.in");
+  Outcome r =
+      kthcheck("--write-answers .1.in .2.in .3.in pk/data/sample/01.in notes.txt missing.in");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "wrote .1.out (3 answers)\nwrote pk/data/sample/01.ans (1 answer)\n");
-  EXPECT_EQ(r.err,
-            "kthcheck: .2.in line 4: expected a line end, found end of file; save it with a line end after the last line\n"
-            "kthcheck: .3.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark\n"
-            "kthcheck: notes.txt: expected the name of an input file, NAME.in\n"
-            "kthcheck: cannot read missing.in: No such file or directory\n");
+  EXPECT_EQ(
+      r.err,
+      "kthcheck: .2.in line 4: expected a line end, found end of file; save it with a line end after the last line\n"
+      "kthcheck: .3.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark\n"
+      "kthcheck: notes.txt: expected the name of an input file, NAME.in\n"
+      "kthcheck: cannot read missing.in: No such file or directory\n");
   EXPECT_EQ(file(".1.out"), WIDE_OUT);
   EXPECT_EQ(file("pk/data/sample/01.ans"), OUT);
   EXPECT_EQ(read_bytes(dir / ".3.out"), "kept\n");
@@ -274,14 +292,17 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
   EXPECT_EQ(r.err.substr(r.err.size() - kept.size()), kept) << r.err;
   EXPECT_EQ(r.err.find("Input/output error"), std::string::npos) << r.err;
   EXPECT_TRUE(fs::exists(dir / "pk/data/sample/03.ans/kept"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "pk/data/sample"), fs::directory_iterator()), 6);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "pk/data/sample"), fs::directory_iterator()),
+            6);
   if (foreign_runner()) return;
   // The list of files written cannot be written: the files are there, and the status says so.
   fs::remove(dir / ".1.out");
   r = execute("(" + shell_quoted(program_path("kthcheck")) + " --write-answers .1.in > /dev/full)");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthcheck: cannot write the list of files: No space left on device; the answer files of the passing "
-                   "inputs are written\n");
+  EXPECT_EQ(
+      r.err,
+      "kthcheck: cannot write the list of files: No space left on device; the answer files of the passing "
+      "inputs are written\n");
   EXPECT_EQ(file(".1.out"), WIDE_OUT);
   if (!strace_works()) return;
   // An interrupt that comes as the new file is renamed in ends the run just after it.
@@ -299,7 +320,10 @@ TEST_F(Kthcheck, WriteAnswersBesideEachInput) {
   EXPECT_NE(r.err.find(": Input/output error; .1.out is as it was\n"), std::string::npos) << r.err;
   EXPECT_EQ(read_bytes(dir / ".1.out"), "old\n");
   std::vector<std::string> names = files();
-  EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.find("kthcheck-") != std::string::npos; }), 0);
+  EXPECT_EQ(
+      std::count_if(names.begin(), names.end(),
+                    [](const std::string& n) { return n.find("kthcheck-") != std::string::npos; }),
+      0);
 }
 
 // Kattis's and plain layouts as kthpack writes them, a sample beside them, and
@@ -362,7 +386,8 @@ TEST_F(Kthcheck, PackedLayoutsAreChecked) {
   }
   Outcome r = kthcheck("--report pk/data/secret");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.substr(0, r.out.find("covered: n = 1")), std::string(SECRET) + "covered: n = 0 (12)\nnot ");
+  EXPECT_EQ(r.out.substr(0, r.out.find("covered: n = 1")),
+            std::string(SECRET) + "covered: n = 0 (12)\nnot ");
 }
 
 TEST_F(Kthcheck, MixedOrNoLayoutIsNamed) {
@@ -385,7 +410,8 @@ TEST_F(Kthcheck, MixedOrNoLayoutIsNamed) {
        "no test in folder e1: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
        "(a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)"},
       {"e2", "no test in folder e2: data/secret holds no NN.in or NN.ans"},
-      {"e3", "no test in folder e3: data/sample holds no NN.in or NN.ans; tests holds no NN or NN.a"},
+      {"e3",
+       "no test in folder e3: data/sample holds no NN.in or NN.ans; tests holds no NN or NN.a"},
   };
   for (const Case& c : cases)
     for (const char* report : {"", "--report "}) {
@@ -424,8 +450,10 @@ TEST_P(StandardOptions, PrintUsageOrVersionAndExitZero) {
   for (const Case& c : cases) {
     Outcome r = tool(program, c.args);
     EXPECT_EQ(r.status, 0) << c.args;
-    if (c.out.empty()) EXPECT_EQ(r.out.rfind("usage: " + program + " ", 0), 0u) << c.args << r.out;
-    else EXPECT_EQ(r.out, c.out) << c.args;
+    if (c.out.empty())
+      EXPECT_EQ(r.out.rfind("usage: " + program + " ", 0), 0u) << c.args << r.out;
+    else
+      EXPECT_EQ(r.out, c.out) << c.args;
     EXPECT_EQ(r.err, "") << c.args;
     EXPECT_EQ(files(), std::vector<std::string>{".11.in"}) << c.args;
   }
@@ -452,7 +480,8 @@ TEST_F(Kthcheck, NonAsciiNamesArriveAndAreWrittenAsUtf8) {
   } cases[] = {
       {folder, 0, ".11: ok (n = 2, m = 1)\n", ""},
       {folder + "/.11.in " + folder + "/.11.out", 0, folder + "/.11: ok (n = 2, m = 1)\n", ""},
-      {folder + "/.12.in", 2, folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n", ""},
+      {folder + "/.12.in", 2,
+       folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n", ""},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
@@ -473,7 +502,8 @@ TEST_F(Kthcheck, NonAsciiNamesReachATerminal) {
                         shell_quoted(program_path("kthcheck")) + " " + folder + "/.11.in";
   Outcome r = execute("script -qec " + shell_quoted(command) + " /dev/null < /dev/null");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(r.out.find(folder + "/.11: ok, no answer file (n = 2, m = 1)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(folder + "/.11: ok, no answer file (n = 2, m = 1)"), std::string::npos)
+      << r.out;
 }
 
 TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
@@ -490,57 +520,58 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
   write(".17.in", IN);
   Outcome r = kthcheck("--report");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out,
-            ".11: ok, no answer file (n = 0, m = 0)\n"
-            ".12: ok (n = 2, m = 1)\n"
-            ".13: ok (n = 2, m = 3)\n"
-            ".14: ok (n = 2, m = 1)\n"
-            ".15: .15.out line 1: expected end of file after 0 answers, found more\n"
-            ".16: ok, no answer file (n = 0, m = 0)\n"
-            ".17: ok, no answer file (n = 2, m = 1)\n"
-            "covered: n = 0 (.11)\n"
-            "not covered: n = 1\n"
-            "not covered: m = 0\n"
-            "covered: m > n (.13)\n"
-            "not covered: n > 100000\n"
-            "not covered: n = 214748\n"
-            "not covered: n + m = 1000100\n"
-            "covered: k = 1 (.13)\n"
-            "covered: k = inserted (.13)\n"
-            "not covered: k > 100000\n"
-            "caught: k-th smallest (.13)\n"
-            "not caught: k off by one: add a test with a query of 2 <= k < the number inserted, such as "
-            "n = 10, m = 10\n"
-            "not caught: later insertions counted: add a test with a query before a greater value's "
-            "insertion, such as n = 10, m = 10\n"
-            "not caught: 100000 elements: add a test with a query of k > 100000, such as n = 214748, "
-            "m = 785352\n"
-            "not caught: 1000000 operations: add a test with n + m > 1000000, such as n = 214748, "
-            "m = 785352\n"
-            "not caught: values below 2^30: add a test with kthgen --shape N=top, n >= 107375 and queries "
-            "after its largest value, such as n = 107375, m = 107375\n"
-            "not caught: unbalanced search tree (slowest .13, under 0.001 s): add a test with kthgen "
-            "--shape N=ascending, n = 214748, m = 785352 (about 182 s)\n"
-            "not caught: walk from the largest (slowest .13, under 0.001 s): add a test with n = 214748, "
-            "m = 785352 (about 313 s)\n"
-            "not caught: walk from the nearer end (slowest .13, under 0.001 s): add a test with "
-            "n = 214748, m = 785352 (about 157 s)\n"
-            "not caught: sorted array, kept ascending (slowest .13, under 0.001 s): no test within the "
-            "task's limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, "
-            "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-            "not caught: sorted array, kept descending (slowest .13, under 0.001 s): no test within the "
-            "task's limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, "
-            "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-            "not caught: scan per query (slowest .13, under 0.001 s): add a test with n = 214748, "
-            "m = 785352 (about 160 s)\n"
-            "not caught: search tree with the id as priority (slowest .13, under 0.001 s): add a test "
-            "with kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)\n"
-            "not caught: buckets over the value range (slowest .13, under 0.001 s): no test within the "
-            "task's limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, "
-            "m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s\n"
-            "duplicate: .14 is the same as .12\n"
-            "duplicate: .16 is the same as .11\n"
-            "duplicate: .17 is the same as .12\n");
+  EXPECT_EQ(
+      r.out,
+      ".11: ok, no answer file (n = 0, m = 0)\n"
+      ".12: ok (n = 2, m = 1)\n"
+      ".13: ok (n = 2, m = 3)\n"
+      ".14: ok (n = 2, m = 1)\n"
+      ".15: .15.out line 1: expected end of file after 0 answers, found more\n"
+      ".16: ok, no answer file (n = 0, m = 0)\n"
+      ".17: ok, no answer file (n = 2, m = 1)\n"
+      "covered: n = 0 (.11)\n"
+      "not covered: n = 1\n"
+      "not covered: m = 0\n"
+      "covered: m > n (.13)\n"
+      "not covered: n > 100000\n"
+      "not covered: n = 214748\n"
+      "not covered: n + m = 1000100\n"
+      "covered: k = 1 (.13)\n"
+      "covered: k = inserted (.13)\n"
+      "not covered: k > 100000\n"
+      "caught: k-th smallest (.13)\n"
+      "not caught: k off by one: add a test with a query of 2 <= k < the number inserted, such as "
+      "n = 10, m = 10\n"
+      "not caught: later insertions counted: add a test with a query before a greater value's "
+      "insertion, such as n = 10, m = 10\n"
+      "not caught: 100000 elements: add a test with a query of k > 100000, such as n = 214748, "
+      "m = 785352\n"
+      "not caught: 1000000 operations: add a test with n + m > 1000000, such as n = 214748, "
+      "m = 785352\n"
+      "not caught: values below 2^30: add a test with kthgen --shape N=top, n >= 107375 and queries "
+      "after its largest value, such as n = 107375, m = 107375\n"
+      "not caught: unbalanced search tree (slowest .13, under 0.001 s): add a test with kthgen "
+      "--shape N=ascending, n = 214748, m = 785352 (about 182 s)\n"
+      "not caught: walk from the largest (slowest .13, under 0.001 s): add a test with n = 214748, "
+      "m = 785352 (about 313 s)\n"
+      "not caught: walk from the nearer end (slowest .13, under 0.001 s): add a test with "
+      "n = 214748, m = 785352 (about 157 s)\n"
+      "not caught: sorted array, kept ascending (slowest .13, under 0.001 s): no test within the "
+      "task's limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, "
+      "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+      "not caught: sorted array, kept descending (slowest .13, under 0.001 s): no test within the "
+      "task's limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, "
+      "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+      "not caught: scan per query (slowest .13, under 0.001 s): add a test with n = 214748, "
+      "m = 785352 (about 160 s)\n"
+      "not caught: search tree with the id as priority (slowest .13, under 0.001 s): add a test "
+      "with kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)\n"
+      "not caught: buckets over the value range (slowest .13, under 0.001 s): no test within the "
+      "task's limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, "
+      "m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s\n"
+      "duplicate: .14 is the same as .12\n"
+      "duplicate: .16 is the same as .11\n"
+      "duplicate: .17 is the same as .12\n");
   EXPECT_EQ(r.err, "");
   fs::remove(dir / ".15.out");
   fs::create_directory(dir / "set");
@@ -567,7 +598,8 @@ TEST_F(Kthcheck, TheTimeLimitDecidesWhichSlowModelsAreCaught) {
     return r.out.substr(at, r.out.find('\n', at) - at);
   };
   EXPECT_EQ(line("--report --time-limit 1.2"), "caught: unbalanced search tree (.11, about 1.5 s)");
-  EXPECT_EQ(line("--time-limit 1.25 --report ."), "not caught: unbalanced search tree (slowest .11, about 1.5 s): add "
+  EXPECT_EQ(line("--time-limit 1.25 --report ."),
+            "not caught: unbalanced search tree (slowest .11, about 1.5 s): add "
             "a test with kthgen --shape N=ascending, n = 214748, m = 785352 (about 182 s)");
   EXPECT_EQ(line("--report"), line("--report --time-limit 2"));
 }

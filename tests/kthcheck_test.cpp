@@ -33,8 +33,10 @@ std::string with_line(int line, const char* text) {
   std::string r;
   int number = 0;
   for (std::size_t pos = 0, nl; (nl = IN.find('\n', pos)) != std::string::npos; pos = nl + 1)
-    if (++number != line) r += IN.substr(pos, nl - pos + 1);
-    else if (text) r += text;
+    if (++number != line)
+      r += IN.substr(pos, nl - pos + 1);
+    else if (text)
+      r += text;
   return r;
 }
 
@@ -65,10 +67,12 @@ TEST(Kthcheck, JudgesEachFixture) {
        ".t.in line 3: expected a number, found a trailing blank"},
       {"doubled blank", with_line(2, "1 3  16246\n"), OUT,
        ".t.in line 2: expected a digit, found a blank at column 5"},
-      {"tab", with_line(3, "2\t1\n"), OUT, ".t.in line 3: expected a blank, found a tab at column 2"},
+      {"tab", with_line(3, "2\t1\n"), OUT,
+       ".t.in line 3: expected a blank, found a tab at column 2"},
       {"leading zero", with_line(3, "2 01\n"), OUT,
        ".t.in line 3: expected no leading zero, found \"01\""},
-      {"sign", with_line(3, "2 +1\n"), OUT, ".t.in line 3: expected a digit, found '+' at column 3"},
+      {"sign", with_line(3, "2 +1\n"), OUT,
+       ".t.in line 3: expected a digit, found '+' at column 3"},
       {"stray CR", with_line(3, "2\r1\n"), OUT,
        ".t.in line 3: expected LF or CR LF, found a CR without LF"},
       {"bare CR line ends", "3 3\r1 3 16246\r", OUT,
@@ -76,23 +80,30 @@ TEST(Kthcheck, JudgesEachFixture) {
       {"a CR as the last line end", "3 3\n1 3 16246\r", OUT,
        ".t.in line 2: expected LF or CR LF, found a CR without LF"},
       {"CR CR LF", "3 3\r\r\n", OUT, ".t.in line 1: expected LF or CR LF, found a CR without LF"},
-      {"empty line", with_line(3, "\n"), OUT, ".t.in line 3: expected a number, found an empty line"},
+      {"empty line", with_line(3, "\n"), OUT,
+       ".t.in line 3: expected a number, found an empty line"},
       {"huge number", with_line(3, "2 1234567890123\n"), OUT,
        ".t.in line 3: expected at most 12 digits, found \"1234567890123\""},
-      {"three counts", with_line(1, "3 3 3\n"), OUT, ".t.in line 1: expected \"n m\", found 3 numbers"},
-      {"n too large", "214749 0\n", nullptr, ".t.in line 1: expected n in 0 .. 214748, found 214749"},
+      {"three counts", with_line(1, "3 3 3\n"), OUT,
+       ".t.in line 1: expected \"n m\", found 3 numbers"},
+      {"n too large", "214749 0\n", nullptr,
+       ".t.in line 1: expected n in 0 .. 214748, found 214749"},
       {"n + m too large", "1 1000100\n", nullptr,
        ".t.in line 1: expected m in 0 .. 1000099, found 1000100"},
       {"query without insertion", "0 1\n", nullptr, ".t.in line 1: expected m in 0 .. 0, found 1"},
       {"kind 3", with_line(3, "3 1\n"), OUT, ".t.in line 3: expected a kind of 1 or 2, found 3"},
       {"short insertion", with_line(2, "1 3\n"), OUT,
        ".t.in line 2: expected 3 numbers for an insertion, found 2"},
-      {"long query", with_line(3, "2 1 1\n"), OUT, ".t.in line 3: expected 2 numbers for a query, found 3"},
-      {"query first", "1 1\n2 1\n1 1 5\n", nullptr, ".t.in line 2: expected an insertion, found a query"},
-      {"id out of range", with_line(2, "1 4 16246\n"), OUT, ".t.in line 2: expected an id in 1 .. 3, found 4"},
+      {"long query", with_line(3, "2 1 1\n"), OUT,
+       ".t.in line 3: expected 2 numbers for a query, found 3"},
+      {"query first", "1 1\n2 1\n1 1 5\n", nullptr,
+       ".t.in line 2: expected an insertion, found a query"},
+      {"id out of range", with_line(2, "1 4 16246\n"), OUT,
+       ".t.in line 2: expected an id in 1 .. 3, found 4"},
       {"id repeated", with_line(4, "1 3 14132\n"), OUT,
        ".t.in line 4: expected an id not used before, found 3 (also on line 2)"},
-      {"value zero", with_line(2, "1 3 0\n"), OUT, ".t.in line 2: expected a value in 1 .. 30000, found 0"},
+      {"value zero", with_line(2, "1 3 0\n"), OUT,
+       ".t.in line 2: expected a value in 1 .. 30000, found 0"},
       {"value too large", with_line(2, "1 3 30001\n"), OUT,
        ".t.in line 2: expected a value in 1 .. 30000, found 30001"},
       {"value repeated", with_line(6, "1 2 16246\n"), OUT,
@@ -109,22 +120,45 @@ TEST(Kthcheck, JudgesEachFixture) {
       {"wrong answer", IN, "3\n2\n2\n", ".t.out line 2: expected 1, found 2"},
       {"answer missing", IN, "3\n1\n", ".t.out line 3: expected 2, found end of file"},
       {"empty answers", IN, "", ".t.out line 1: expected 3, found end of file"},
-      {"answer too many", IN, "3\n1\n2\n5\n", ".t.out line 4: expected end of file after 3 answers, found more"},
+      {"answer too many", IN, "3\n1\n2\n5\n",
+       ".t.out line 4: expected end of file after 3 answers, found more"},
       {"two ids on a line", IN, "3 1\n1\n2\n", ".t.out line 1: expected one id, found 2 numbers"},
-      {"answer leading zero", IN, "03\n1\n2\n", ".t.out line 1: expected no leading zero, found \"03\""},
+      {"answer leading zero", IN, "03\n1\n2\n",
+       ".t.out line 1: expected no leading zero, found \"03\""},
       {"answer sign", IN, "3\n-1\n2\n", ".t.out line 2: expected a digit, found '-' at column 1"},
-      {"answer without line end", IN, "3\n1\n2", ".t.out line 3: expected a line end, found end of file; save it with a line end after the last line"},
-      {"answer bare CR", IN, "3\n1\r2\n", ".t.out line 2: expected LF or CR LF, found a CR without LF"},
+      {"answer without line end", IN, "3\n1\n2",
+       ".t.out line 3: expected a line end, found end of file; save it with a line end after the last line"},
+      {"answer bare CR", IN, "3\n1\r2\n",
+       ".t.out line 2: expected LF or CR LF, found a CR without LF"},
       {"answer mixed line ends", IN, "3\r\n1\n2\r\n",
        ".t.out line 2: expected CR LF line ends as on line 1, found LF"},
-      {"UTF-8 byte-order mark", "\xef\xbb\xbf" + IN, OUT, ".t.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark"},
-      {"UTF-16 little-endian", std::string("\xff\xfe" "3\0", 4), OUT, ".t.in is UTF-16 text"},
-      {"UTF-16 big-endian", std::string("\xfe\xff\0" "3", 4), OUT, ".t.in is UTF-16 text"},
-      {"UTF-16 without a mark", std::string("3\0 \0" "3\0", 6), OUT, ".t.in is UTF-16 text"},
-      {"zero bytes", std::string("\0\0\n", 3), OUT, ".t.in line 1: expected a digit, found byte 0 at column 1"},
-      {"answers with a byte-order mark", IN, "\xef\xbb\xbf" "3\n1\n2\n",
+      {"UTF-8 byte-order mark", "\xef\xbb\xbf" + IN, OUT,
+       ".t.in starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark"},
+      {"UTF-16 little-endian",
+       std::string("\xff\xfe"
+                   "3\0",
+                   4),
+       OUT, ".t.in is UTF-16 text"},
+      {"UTF-16 big-endian",
+       std::string("\xfe\xff\0"
+                   "3",
+                   4),
+       OUT, ".t.in is UTF-16 text"},
+      {"UTF-16 without a mark",
+       std::string("3\0 \0"
+                   "3\0",
+                   6),
+       OUT, ".t.in is UTF-16 text"},
+      {"zero bytes", std::string("\0\0\n", 3), OUT,
+       ".t.in line 1: expected a digit, found byte 0 at column 1"},
+      {"answers with a byte-order mark", IN,
+       "\xef\xbb\xbf"
+       "3\n1\n2\n",
        ".t.out starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark"},
-      {"answers in UTF-16", IN, "\xff\xfe" "3\0\n\0", ".t.out is UTF-16 text"},
+      {"answers in UTF-16", IN,
+       "\xff\xfe"
+       "3\0\n\0",
+       ".t.out is UTF-16 text"},
       {"answers of a bad input are not judged", with_line(3, "2 9\n"), "x",
        ".t.in line 3: expected k in 1 .. 1, found 9"},
   };
@@ -156,7 +190,10 @@ Script shaped(int n, int m, std::vector<RefOp> ops = {}) {
 
 TEST(Report, NamesTheCasesThatATestCovers) {
   std::vector<RefOp> two_then_k = {{1, 1, 5}, {1, 2, 7}, {2, 0, 0}};
-  auto with_k = [&](int k) { two_then_k[2].a = k; return two_then_k; };
+  auto with_k = [&](int k) {
+    two_then_k[2].a = k;
+    return two_then_k;
+  };
   std::vector<RefOp> big_k(100001, RefOp{1, 0, 0});
   big_k.push_back({2, 100001, 0});
   struct {
@@ -167,7 +204,8 @@ TEST(Report, NamesTheCasesThatATestCovers) {
       {"empty", parsed("0 0\n"), "n = 0; "},
       {"one insertion", parsed("1 0\n1 1 5\n"), "n = 1; m = 0; "},
       {"k = 1 of one", parsed("1 1\n1 1 5\n2 1\n"), "n = 1; "},
-      {"more queries", parsed("2 3\n1 1 5\n1 2 7\n2 1\n2 2\n2 1\n"), "m > n; k = 1; k = inserted; "},
+      {"more queries", parsed("2 3\n1 1 5\n1 2 7\n2 1\n2 2\n2 1\n"),
+       "m > n; k = 1; k = inserted; "},
       {"k in the middle", parsed("3 1\n1 1 5\n1 2 7\n1 3 9\n2 2\n"), ""},
       {"k = 1 of two", shaped(2, 1, with_k(1)), "k = 1; "},
       {"k = 2 of two", shaped(2, 1, with_k(2)), "k = inserted; "},
@@ -181,7 +219,8 @@ TEST(Report, NamesTheCasesThatATestCovers) {
   for (const auto& c : cases) EXPECT_EQ(covered(c.script), c.covered) << c.name;
 }
 
-// A plain search tree of (value, id), no balancing, with subtree sizes; counts the depth it reaches.
+// A plain search tree of (value, id), no balancing, with subtree sizes; counts the depth it
+// reaches.
 struct Tree {
   struct Node {
     int value, id, size = 1, left = -1, right = -1;
@@ -203,9 +242,12 @@ struct Tree {
     int v = 0;
     for (int depth = 1;; depth++) {
       int right = nodes[v].right < 0 ? 0 : nodes[nodes[v].right].size;
-      if (k <= right) v = nodes[v].right;
-      else if (k == right + 1) return steps += depth, nodes[v].id;
-      else k -= right + 1, v = nodes[v].left;
+      if (k <= right)
+        v = nodes[v].right;
+      else if (k == right + 1)
+        return steps += depth, nodes[v].id;
+      else
+        k -= right + 1, v = nodes[v].left;
     }
   }
 };
@@ -241,9 +283,12 @@ struct Treap {
   int kth_largest(int k) {
     for (int v = root, depth = 1;; depth++) {
       int right = size(nodes[v].child[1]);
-      if (k <= right) v = nodes[v].child[1];
-      else if (k == right + 1) return steps += depth, nodes[v].id;
-      else k -= right + 1, v = nodes[v].child[0];
+      if (k <= right)
+        v = nodes[v].child[1];
+      else if (k == right + 1)
+        return steps += depth, nodes[v].id;
+      else
+        k -= right + 1, v = nodes[v].child[0];
     }
   }
 };
@@ -262,9 +307,10 @@ std::map<std::string, long long> simulated(const Script& s) {
   std::map<int, int> rank;  // value -> descending rank
   for (std::size_t i = 0; i < all.size(); i++) rank[all[i]] = static_cast<int>(i) + 1;
   std::map<std::string, long long> r;
-  for (const char* name : {"k-th smallest", "k off by one", "later insertions counted", "100000 elements",
-                           "values below 2^30", "walk from the largest", "walk from the nearer end",
-                           "sorted array, kept ascending", "sorted array, kept descending", "scan per query"})
+  for (const char* name :
+       {"k-th smallest", "k off by one", "later insertions counted", "100000 elements",
+        "values below 2^30", "walk from the largest", "walk from the nearer end",
+        "sorted array, kept ascending", "sorted array, kept descending", "scan per query"})
     r[name] = 0;
   r["1000000 operations"] = static_cast<long long>(s.ops.size());
   std::vector<int> array, held;  // values ascending; values in script order
@@ -285,7 +331,8 @@ std::map<std::string, long long> simulated(const Script& s) {
       smallest_first.insert(op.value, op.a);
       largest_first.insert(op.value, -op.a);
       // Clamped: a script here may hold values above 10000 n, which no valid input file does.
-      std::vector<int>& b = buckets[std::clamp((op.value - 1LL) * 1024 / (10000LL * s.n), 0LL, 1023LL)];
+      std::vector<int>& b =
+          buckets[std::clamp((op.value - 1LL) * 1024 / (10000LL * s.n), 0LL, 1023LL)];
       auto in = std::upper_bound(b.begin(), b.end(), op.value);
       shifted_up += b.end() - in, shifted_down += in - b.begin();
       b.insert(in, op.value);
@@ -304,7 +351,8 @@ std::map<std::string, long long> simulated(const Script& s) {
     r["k-th smallest"] += id[sorted[sorted.size() - k]] != answer;
     // The (k+1)-th and the (k-1)-th, k clamped into range: both must differ.
     int size = static_cast<int>(sorted.size());
-    r["k off by one"] += differs(sorted, std::min(k, size - 1)) && differs(sorted, std::max(k - 2, 0));
+    r["k off by one"] +=
+        differs(sorted, std::min(k, size - 1)) && differs(sorted, std::max(k - 2, 0));
     r["later insertions counted"] += differs(all, k - 1);
     r["100000 elements"] += differs(few, k - 1);
     r["values below 2^30"] += differs(low, k - 1);
@@ -316,7 +364,8 @@ std::map<std::string, long long> simulated(const Script& s) {
     // The walk from the top for the k-th largest, and from the bottom for the (size - k + 1)-th
     // smallest: both stop at the answer's bucket, and the cheaper counts.
     int top = 1023, bottom = 0;
-    for (int left = k; left > static_cast<int>(buckets[top].size()); top--) left -= buckets[top].size();
+    for (int left = k; left > static_cast<int>(buckets[top].size()); top--)
+      left -= buckets[top].size();
     for (int left = size - k + 1; left > static_cast<int>(buckets[bottom].size()); bottom++)
       left -= buckets[bottom].size();
     EXPECT_EQ(top, bottom);
@@ -339,7 +388,8 @@ Script random_script(std::mt19937& rng, int n, int m, int order, bool ids_by_val
   s.n = n, s.m = m;
   std::vector<int> values(n);
   for (int i = 0; i < n; i++)
-    values[i] = order == 4 ? 1 + static_cast<int>((i * 10000LL * n + rng() % 10000) / n) : (order == 3 ? (1 << 30) - n / 2 : 1) + 3 * i;
+    values[i] = order == 4 ? 1 + static_cast<int>((i * 10000LL * n + rng() % 10000) / n)
+                           : (order == 3 ? (1 << 30) - n / 2 : 1) + 3 * i;
   if (order == 0 || order >= 3) std::shuffle(values.begin(), values.end(), rng);
   if (order == 2) std::reverse(values.begin(), values.end());
   std::vector<int> ids(n);
@@ -347,7 +397,8 @@ Script random_script(std::mt19937& rng, int n, int m, int order, bool ids_by_val
   std::shuffle(ids.begin(), ids.end(), rng);
   if (ids_by_value)
     for (int i = 0; i < n; i++)
-      ids[i] = 1 + static_cast<int>(std::count_if(values.begin(), values.end(), [&](int v) { return v > values[i]; }));
+      ids[i] = 1 + static_cast<int>(std::count_if(values.begin(), values.end(),
+                                                  [&](int v) { return v > values[i]; }));
   int inserted = 0, queried = 0;
   while (inserted < n || queried < m) {
     if (inserted < n && (inserted == 0 || queried == m || rng() % 2)) {
@@ -356,7 +407,10 @@ Script random_script(std::mt19937& rng, int n, int m, int order, bool ids_by_val
       continue;
     }
     int pick = static_cast<int>(rng() % 4);
-    int k = pick == 0 ? 1 : pick == 1 ? inserted : pick == 2 ? (inserted + 1) / 2 : 1 + rng() % inserted;
+    int k = pick == 0   ? 1
+            : pick == 1 ? inserted
+            : pick == 2 ? (inserted + 1) / 2
+                        : 1 + rng() % inserted;
     s.ops.push_back({2, k, 0});
     queried++;
   }
@@ -402,15 +456,20 @@ Script inserted_then(int n, int (*value)(int, int), std::vector<int> ks) {
 
 int rising(int i, int) { return i + 1; }
 int falling(int i, int n) { return n - i; }
-int topped(int i, int) { return 10000 * (i + 1); }  // as --shape top leaves rising values: the largest 10000 n
-int spread(int i, int n) { return 1 + static_cast<int>((i * 7919LL) % n); }  // n not a multiple of 7919
+int topped(int i, int) {
+  return 10000 * (i + 1);
+}  // as --shape top leaves rising values: the largest 10000 n
+int spread(int i, int n) {
+  return 1 + static_cast<int>((i * 7919LL) % n);
+}  // n not a multiple of 7919
 
 // The report's line about one model, for a set of one test.
 std::string model_line(const Script& script, const std::string& name, double limit = 2) {
   Report report(limit);
   report.add(".t", script, "", "");
   for (const std::string& line : report.lines())
-    if (line.rfind("caught: " + name + " (", 0) == 0 || line.rfind("not caught: " + name + ":", 0) == 0 ||
+    if (line.rfind("caught: " + name + " (", 0) == 0 ||
+        line.rfind("not caught: " + name + ":", 0) == 0 ||
         line.rfind("not caught: " + name + " (", 0) == 0)
       return line;
   return "no line";
@@ -442,9 +501,11 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
       {parsed("3 4\n1 1 5\n2 1\n1 2 7\n2 2\n2 1\n1 3 6\n2 3\n"), "k off by one",
        "not caught: k off by one: " + off_hint},
       {parsed("2 0\n1 1 5\n1 2 7\n"), "k off by one", "not caught: k off by one: " + off_hint},
-      {parsed("2 1\n1 1 5\n2 1\n1 2 7\n"), "later insertions counted", "caught: later insertions counted (.t)"},
+      {parsed("2 1\n1 1 5\n2 1\n1 2 7\n"), "later insertions counted",
+       "caught: later insertions counted (.t)"},
       {parsed("3 2\n1 1 7\n2 1\n1 2 5\n1 3 6\n2 3\n"), "later insertions counted",
-       "not caught: later insertions counted: add a test with a query before a greater value's insertion" + ten},
+       "not caught: later insertions counted: add a test with a query before a greater value's insertion" +
+           ten},
       {inserted_then(100001, spread, {100001}), "100000 elements", "caught: 100000 elements (.t)"},
       {inserted_then(100001, spread, {100000, 1}), "100000 elements",
        "not caught: 100000 elements: add a test with a query of k > 100000, such as n = 214748, m = 785352"},
@@ -452,8 +513,10 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
        "caught: 1000000 operations (.t)"},
       {inserted_then(1, rising, std::vector<int>(999999, 1)), "1000000 operations",
        "not caught: 1000000 operations: add a test with n + m > 1000000, such as n = 214748, m = 785352"},
-      {inserted_then(107375, topped, {107375}), "values below 2^30", "caught: values below 2^30 (.t)"},
-      {inserted_then(107374, topped, {1}), "values below 2^30", "not caught: values below 2^30: " + top_hint},
+      {inserted_then(107375, topped, {107375}), "values below 2^30",
+       "caught: values below 2^30 (.t)"},
+      {inserted_then(107374, topped, {1}), "values below 2^30",
+       "not caught: values below 2^30: " + top_hint},
       {[] {  // n >= 107375, but the query comes before the one value of 2^30 or more
          Script s = inserted_then(107375, topped, {1});
          std::swap(s.ops[107374], s.ops[107375]);
@@ -495,8 +558,8 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
        "m = 785352 (about 157 s)"},
       {inserted_then(214748, falling, {}), "sorted array, kept ascending", 2,
        "not caught: sorted array, kept ascending (slowest .t, about 1.2 s): " + none +
-       "kthgen --shape N=descending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
-       "limit below 1.1 s"},
+           "kthgen --shape N=descending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
+           "limit below 1.1 s"},
       {inserted_then(214748, falling, {}), "sorted array, kept ascending", 0.9,
        "caught: sorted array, kept ascending (.t, about 1.2 s)"},
       {inserted_then(214748, rising, {}), "sorted array, kept ascending", 0.9,
@@ -506,8 +569,8 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
        "caught: sorted array, kept descending (.t, about 1.2 s)"},
       {inserted_then(214748, falling, {}), "sorted array, kept descending", 2,
        "not caught: sorted array, kept descending (slowest .t, about 0.043 s): " + none +
-       "kthgen --shape N=ascending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
-       "limit below 1.1 s"},
+           "kthgen --shape N=ascending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
+           "limit below 1.1 s"},
       {inserted_then(100000, spread, std::vector<int>(23000, 1)), "scan per query", 2,
        "caught: scan per query (.t, about 2.6 s)"},
       {inserted_then(100000, spread, std::vector<int>(21000, 1)), "scan per query", 2,
@@ -519,13 +582,16 @@ TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
        "not caught: search tree with the id as priority (slowest .t, about 0.0085 s): add a test with "
        "kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)"},
       // Values 1 .. n: all in the lowest bucket, and every query walks one counter from the bottom.
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.6,
-       "caught: buckets over the value range (.t, about 0.77 s)"},
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 2,
-       "not caught: buckets over the value range (slowest .t, about 0.77 s): " + none + "kthgen --shape "
-       "N=dense, n = 214748, m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s"},
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range",
+       0.6, "caught: buckets over the value range (.t, about 0.77 s)"},
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range",
+       2,
+       "not caught: buckets over the value range (slowest .t, about 0.77 s): " + none +
+           "kthgen --shape "
+           "N=dense, n = 214748, m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s"},
       // The slowest test takes more than the limit but less than 1.25 times it.
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range", 0.7,
+      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range",
+       0.7,
        "not caught: buckets over the value range (slowest .t, about 0.77 s): no test within the task's limits "
        "takes more than 1.25 x 0.7 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes about "
        "0.76 s and would catch it at a time limit below 0.61 s"},

@@ -76,17 +76,33 @@ TEST_F(KthgenArgs, HelpSaysWhatASetterNeeds) {
   Outcome r = tool("kthgen", "--help");
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: kthgen [--shape TESTS=SHAPE]... [FILE]\n", 0), 0u) << r.out;
-  for (const char* part :
-       {".N.in", ".N.out", "KTHGEN_SEED", "0 .. 214748", "1000100 - n", "0 to 4294967295", "Ctrl-D",
-        "Ctrl-Z, then Enter", "Exit status", "0xC000013A", "set KTHGEN_SEED=2026",
-        "$env:KTHGEN_SEED = \"2026\"", ".\\kthgen.exe control.txt", "kthgen: note: ",
-        "\n  ascending ", "\n  descending ", "\n  top ", "\n  dense ", "\n  ids ", "ascending+dense+ids",
-        "\n  kthcheck --report "})
+  for (const char* part : {".N.in",
+                           ".N.out",
+                           "KTHGEN_SEED",
+                           "0 .. 214748",
+                           "1000100 - n",
+                           "0 to 4294967295",
+                           "Ctrl-D",
+                           "Ctrl-Z, then Enter",
+                           "Exit status",
+                           "0xC000013A",
+                           "set KTHGEN_SEED=2026",
+                           "$env:KTHGEN_SEED = \"2026\"",
+                           ".\\kthgen.exe control.txt",
+                           "kthgen: note: ",
+                           "\n  ascending ",
+                           "\n  descending ",
+                           "\n  top ",
+                           "\n  dense ",
+                           "\n  ids ",
+                           "ascending+dense+ids",
+                           "\n  kthcheck --report "})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   // The Windows build's help shows Windows: Ctrl-C's status as cmd shows it, its paths.
-  const std::vector<const char*> own = foreign_runner()
-      ? std::vector<const char*>{"-1073741510", "\n  kthpack kattis . ..\\pkg "}
-      : std::vector<const char*>{"130 in a shell for Ctrl-C", "\n  Linux: ", "\n  kthpack kattis . ../pkg "};
+  const std::vector<const char*> own =
+      foreign_runner() ? std::vector<const char*>{"-1073741510", "\n  kthpack kattis . ..\\pkg "}
+                       : std::vector<const char*>{"130 in a shell for Ctrl-C",
+                                                  "\n  Linux: ", "\n  kthpack kattis . ../pkg "};
   for (const char* part : own) EXPECT_NE(r.out.find(part), std::string::npos) << part;
   if (foreign_runner()) {
     EXPECT_EQ(r.out.find("SIGTERM"), std::string::npos);
@@ -121,7 +137,8 @@ TEST_F(KthgenArgs, FileHoldsTheControlStream) {
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.out + r.err, "");
       ASSERT_EQ(files(), names);
-      for (std::size_t i = 0; i < names.size(); i++) EXPECT_EQ(file(names[i]), contents[i]) << names[i];
+      for (std::size_t i = 0; i < names.size(); i++)
+        EXPECT_EQ(file(names[i]), contents[i]) << names[i];
     }
   }
 }
@@ -146,72 +163,92 @@ TEST_F(KthgenArgs, ProgressLineOnlyOnATerminal) {
   EXPECT_EQ(file.out + file.err, "");
   EXPECT_EQ(files().size(), 6u);
   clear();
-  Outcome typed = execute("(sleep 0.3; echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3; sleep 0.5)"
-                          " | script -qec " + shell_quoted(kthgen) + " /dev/null");
+  Outcome typed = execute(
+      "(sleep 0.3; echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3; sleep 0.5)"
+      " | script -qec " +
+      shell_quoted(kthgen) + " /dev/null");
   EXPECT_EQ(typed.out.find("kthgen: test"), std::string::npos) << typed.out;
   EXPECT_EQ(files().size(), 6u);
 }
 
 // Each refusal of the command line: exit 1, its message, nothing read or written.
 struct Refusal {
-  const char* args;      // shell words
-  const char* control;   // on standard input
-  const char* message;   // the whole standard error, after "kthgen: "
+  const char* args;     // shell words
+  const char* control;  // on standard input
+  const char* message;  // the whole standard error, after "kthgen: "
 };
 
 // What every unknown shape's message ends with.
-#define SHAPES                                                                                       \
+#define SHAPES                                                                                    \
   "; the shapes are ascending or descending, top, dense and ids, joined by + with at most one of" \
   " each (such as ascending+dense+ids)"
 
 TEST_F(KthgenArgs, RefusalsNameTheArgument) {
   const Refusal cases[] = {
       {"--shape 12=sideways", "20 1 1", "--shape 12=sideways: unknown shape \"sideways\"" SHAPES},
-      {"--shape 12=ascending+descending", "20 1 1", "--shape 12=ascending+descending: unknown shape"
+      {"--shape 12=ascending+descending", "20 1 1",
+       "--shape 12=ascending+descending: unknown shape"
        " \"ascending+descending\"" SHAPES},
       {"--shape 12=top+top", "20 1 1", "--shape 12=top+top: unknown shape \"top+top\"" SHAPES},
-      {"--shape 12=ids+dense+ids", "20 1 1", "--shape 12=ids+dense+ids: unknown shape"
+      {"--shape 12=ids+dense+ids", "20 1 1",
+       "--shape 12=ids+dense+ids: unknown shape"
        " \"ids+dense+ids\"" SHAPES},
       {"--shape 12=top+", "20 1 1", "--shape 12=top+: unknown shape \"top+\"" SHAPES},
       {"--shape 12=Top", "20 1 1", "--shape 12=Top: unknown shape \"Top\"" SHAPES},
       {"--shape 12=", "20 1 1", "--shape 12=: unknown shape \"\"" SHAPES},
-      {"--shape 13-12=top", "20 1 1", "--shape 13-12=top: malformed tests \"13-12\": give a test"
+      {"--shape 13-12=top", "20 1 1",
+       "--shape 13-12=top: malformed tests \"13-12\": give a test"
        " number or a range A-B with A <= B, in plain digits"},
-      {"--shape 12-=top", "20 1 1", "--shape 12-=top: malformed tests \"12-\": give a test number or"
+      {"--shape 12-=top", "20 1 1",
+       "--shape 12-=top: malformed tests \"12-\": give a test number or"
        " a range A-B with A <= B, in plain digits"},
-      {"--shape -12=top", "20 1 1", "--shape -12=top: malformed tests \"-12\": give a test number or"
+      {"--shape -12=top", "20 1 1",
+       "--shape -12=top: malformed tests \"-12\": give a test number or"
        " a range A-B with A <= B, in plain digits"},
-      {"--shape +12=top", "20 1 1", "--shape +12=top: malformed tests \"+12\": give a test number or"
+      {"--shape +12=top", "20 1 1",
+       "--shape +12=top: malformed tests \"+12\": give a test number or"
        " a range A-B with A <= B, in plain digits"},
-      {"--shape 012=top", "20 1 1", "--shape 012=top: malformed tests \"012\": give a test number or"
+      {"--shape 012=top", "20 1 1",
+       "--shape 012=top: malformed tests \"012\": give a test number or"
        " a range A-B with A <= B, in plain digits"},
-      {"--shape 12-13-14=top", "20 1 1", "--shape 12-13-14=top: malformed tests \"12-13-14\": give a"
+      {"--shape 12-13-14=top", "20 1 1",
+       "--shape 12-13-14=top: malformed tests \"12-13-14\": give a"
        " test number or a range A-B with A <= B, in plain digits"},
-      {"--shape 2147483648=top", "20 1 1", "--shape 2147483648=top: malformed tests \"2147483648\":"
+      {"--shape 2147483648=top", "20 1 1",
+       "--shape 2147483648=top: malformed tests \"2147483648\":"
        " give a test number or a range A-B with A <= B, in plain digits"},
-      {"--shape 12", "20 1 1", "--shape 12: it is not TESTS=SHAPE (such as 12=ascending or"
+      {"--shape 12", "20 1 1",
+       "--shape 12: it is not TESTS=SHAPE (such as 12=ascending or"
        " 35-40=top)"},
       {"--shape", "20 1 1", "--shape needs TESTS=SHAPE after it, such as --shape 12=ascending"},
       {"--shape 10=top", "20 1 1", "--shape 10=top: test 10 is below 11 (tests start at 11)"},
       {"--shape 5-12=top", "20 1 1", "--shape 5-12=top: test 5 is below 11 (tests start at 11)"},
-      {"--shape 12=top --shape 11-13=ascending", "20 1 1", "--shape 11-13=ascending: test 12 is"
+      {"--shape 12=top --shape 11-13=ascending", "20 1 1",
+       "--shape 11-13=ascending: test 12 is"
        " named twice (also by --shape 12=top)"},
-      {"--shape 15-20=top --shape 12-16=descending", "20 1 1", "--shape 12-16=descending: test 15"
+      {"--shape 15-20=top --shape 12-16=descending", "20 1 1",
+       "--shape 12-16=descending: test 15"
        " is named twice (also by --shape 15-20=top)"},
-      {"--shape 12=top --shape 12=top", "20 1 1", "--shape 12=top: test 12 is named twice (also by"
+      {"--shape 12=top --shape 12=top", "20 1 1",
+       "--shape 12=top: test 12 is named twice (also by"
        " --shape 12=top)"},
       {"--shape 21=top", "20 1 1", "--shape 21=top: test 21 is above the highest test number, 20"},
-      {"--shape 12=top --shape 15-25=top", "20 1 1", "--shape 15-25=top: test 25 is above the"
+      {"--shape 12=top --shape 15-25=top", "20 1 1",
+       "--shape 15-25=top: test 25 is above the"
        " highest test number, 20"},
       {"--shape 11=top", "5", "--shape 11=top: test 11 is above the highest test number, 5"},
-      {"-x", "20 1 1", "unknown option \"-x\" (kthgen --help lists them; a file named like an"
+      {"-x", "20 1 1",
+       "unknown option \"-x\" (kthgen --help lists them; a file named like an"
        " option is given as ./-x)"},
       {"--shape=12=top", "20 1 1", "unknown option \"--shape=12=top\": give it as --shape 12=top"},
-      {"-", "20 1 1", "unknown option \"-\" (kthgen --help lists them; a file named like an option"
+      {"-", "20 1 1",
+       "unknown option \"-\" (kthgen --help lists them; a file named like an option"
        " is given as ./-)"},
-      {"--HELP", "20 1 1", "unknown option \"--HELP\" (kthgen --help lists them; a file named like"
+      {"--HELP", "20 1 1",
+       "unknown option \"--HELP\" (kthgen --help lists them; a file named like"
        " an option is given as ./--HELP)"},
-      {"a.txt b.txt", "20 1 1", "a second FILE \"b.txt\" after \"a.txt\": kthgen reads one control"
+      {"a.txt b.txt", "20 1 1",
+       "a second FILE \"b.txt\" after \"a.txt\": kthgen reads one control"
        " file"},
       {"missing.txt", "20 1 1", "cannot open missing.txt: No such file or directory"},
       {"sub", "20 1 1", "cannot open sub: Is a directory"},

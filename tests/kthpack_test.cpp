@@ -25,8 +25,10 @@ const char* const OUT = "2\n";
 std::string with_line_ends(const std::string& s, bool crlf) {
   std::string r;
   for (char c : s)
-    if (c == '\n') r += crlf ? "\r\n" : "\n";
-    else if (c != '\r') r += c;
+    if (c == '\n')
+      r += crlf ? "\r\n" : "\n";
+    else if (c != '\r')
+      r += c;
   return r;
 }
 
@@ -86,17 +88,31 @@ TEST_F(Kthpack, WritesEachLayout) {
        ".11 -> data/secret/11.in, data/secret/11.ans\n"
        ".12 -> data/secret/12.in, data/secret/12.ans\n"
        ".13 -> data/secret/13.in, data/secret/13.ans\n",
-       false, "data/secret/", ".in", ".ans"},
+       false,
+       "data/secret/",
+       ".in",
+       ".ans"},
       {"polygon --crlf set pack",
        {"tests", "tests/01", "tests/01.a", "tests/02", "tests/02.a", "tests/03", "tests/03.a"},
-       ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n", true,
-       "tests/", "", ".a"},
+       ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n",
+       true,
+       "tests/",
+       "",
+       ".a"},
       {"--crlf plain set ../pack/",
        {"11.in", "11.out", "12.in", "12.out", "13.in", "13.out"},
-       ".11 -> 11.in, 11.out\n.12 -> 12.in, 12.out\n.13 -> 13.in, 13.out\n", true, "", ".in", ".out"},
+       ".11 -> 11.in, 11.out\n.12 -> 12.in, 12.out\n.13 -> 13.in, 13.out\n",
+       true,
+       "",
+       ".in",
+       ".out"},
       {"plain set deep/er/pack",
        {"11.in", "11.out", "12.in", "12.out", "13.in", "13.out"},
-       ".11 -> 11.in, 11.out\n.12 -> 12.in, 12.out\n.13 -> 13.in, 13.out\n", false, "", ".in", ".out"},
+       ".11 -> 11.in, 11.out\n.12 -> 12.in, 12.out\n.13 -> 13.in, 13.out\n",
+       false,
+       "",
+       ".in",
+       ".out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -117,15 +133,17 @@ TEST_F(Kthpack, WritesEachLayout) {
     for (std::string t : {"11", "12", "13"}) {
       std::string source = (dir / "set" / ("." + t)).string();
       std::string written = c.folder + (c.in[0] ? t : "0" + std::to_string(std::stoi(t) - 10));
-      auto converted = [&](const char* end) { return with_line_ends(read_bytes(source + end), c.crlf); };
+      auto converted = [&](const char* end) {
+        return with_line_ends(read_bytes(source + end), c.crlf);
+      };
       EXPECT_EQ(read_bytes(pack / (written + c.in)), converted(".in")) << t;
       EXPECT_EQ(read_bytes(pack / (written + c.ans)), converted(".out")) << t;
       if (fs::file_size(pack / (written + c.ans)) > largest || largest_name.empty())
         largest = fs::file_size(pack / (written + c.ans)), largest_name = written + c.ans;
     }
-    EXPECT_EQ(summary(r.out), "3 tests, " + std::to_string(total) + " bytes in all; the largest answer file is " +
-                                  largest_name + " (" + std::to_string(largest) +
-                                  " bytes)\n");
+    EXPECT_EQ(summary(r.out), "3 tests, " + std::to_string(total) +
+                                  " bytes in all; the largest answer file is " + largest_name +
+                                  " (" + std::to_string(largest) + " bytes)\n");
   }
 }
 
@@ -135,7 +153,8 @@ TEST_F(Kthpack, PadsNumbersToTheWidthOfTheLargest) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), ".11 -> 011.in, 011.out");
   EXPECT_EQ(summary(body(r.out)), ".100 -> 100.in, 100.out\n");
-  EXPECT_EQ(summary(r.out), "90 tests, 360 bytes in all; the largest answer file is 011.out (0 bytes)\n");
+  EXPECT_EQ(summary(r.out),
+            "90 tests, 360 bytes in all; the largest answer file is 011.out (0 bytes)\n");
   std::vector<std::string> names = tree(root / "pack");
   EXPECT_EQ(names.size(), 180u);
   EXPECT_EQ(names.front(), "011.in");
@@ -162,9 +181,11 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   fs::create_symlink("../set", dir / "via/data");  // via/data/secret is set/secret
   for (const char* inner : {"inner/data/secret", "inner/tests"}) {
     fs::create_directories(dir / inner);
-    for (const char* name : {".11.in", ".11.out"}) fs::copy_file(dir / "set" / name, dir / inner / name);
+    for (const char* name : {".11.in", ".11.out"})
+      fs::copy_file(dir / "set" / name, dir / inner / name);
   }
-  const std::string usage = "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
+  const std::string usage =
+      "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
   struct Case {
     std::string args, err;
     bool native = false;  // Wine sees a dangling link as no file at all
@@ -175,15 +196,19 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"kattis set ''", usage},
       {"kattis --bogus set out", "unknown option --bogus\n" + usage},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},
-      {"plain --samples 11 set out", "--samples is for the kattis layout only: plain has no sample folder"},
+      {"plain --samples 11 set out",
+       "--samples is for the kattis layout only: plain has no sample folder"},
       {"plain --replace set out",
        "--replace is for the kattis and polygon layouts only: a plain DEST holds only the set"},
       {"kattis set out --samples", "--samples needs a LIST of tests, such as 1-2 or 1,3"},
       {"kattis --samples 11-14 set out", "--samples 11-14: the set in set has no test 14"},
       {"kattis --samples 1,11 set out", "--samples 1,11: the set in set has no test 1"},
-      {"kattis --samples 12-11 set out", "--samples 12-11: expected test numbers and ranges such as 1-2 or 1,3"},
-      {"kattis --samples 11, set out", "--samples 11,: expected test numbers and ranges such as 1-2 or 1,3"},
-      {"kattis --samples +11 set out", "--samples +11: expected test numbers and ranges such as 1-2 or 1,3"},
+      {"kattis --samples 12-11 set out",
+       "--samples 12-11: expected test numbers and ranges such as 1-2 or 1,3"},
+      {"kattis --samples 11, set out",
+       "--samples 11,: expected test numbers and ranges such as 1-2 or 1,3"},
+      {"kattis --samples +11 set out",
+       "--samples +11: expected test numbers and ranges such as 1-2 or 1,3"},
       {"plain missing out", "cannot read folder missing: No such file or directory"},
       {"plain empty out",
        "no test in folder empty: no .N.in or .N.out (kthgen), data/sample, data/secret or tests "
@@ -193,23 +218,33 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"plain set dangling", "dangling is a symbolic link that leads nowhere", true},
       {"plain set loop", "loop is a symbolic link that leads nowhere", true},
       {"plain set loop/pk", "cannot read loop/pk: Too many levels of symbolic links", true},
-      {"kattis inner/data/secret inner",
-       "the set's folder inner/data/secret lies inside inner" + added("/data/secret") + ", which this run writes into; give a "
-       "SOURCE outside it, or another DEST"},
-      {"kattis --replace set via", "via" + added("/data/secret") + " lies inside the set's folder set", true},
+      {"kattis inner/data/secret inner", "the set's folder inner/data/secret lies inside inner" +
+                                             added("/data/secret") +
+                                             ", which this run writes into; give a "
+                                             "SOURCE outside it, or another DEST"},
+      {"kattis --replace set via",
+       "via" + added("/data/secret") + " lies inside the set's folder set", true},
       {"polygon --replace --crlf inner/tests inner",
-       "the set's folder inner/tests lies inside inner" + added("/tests") + ", which this run replaces; give a SOURCE outside "
-       "it, or another DEST"},
-      {"plain set full", "full already holds test files (11.in); remove them, or give another DEST"},
-      {"kattis set pkg", "pkg" + added("/data/secret") + " already holds test files (a.in and 1 more); --replace replaces them"},
+       "the set's folder inner/tests lies inside inner" + added("/tests") +
+           ", which this run replaces; give a SOURCE outside "
+           "it, or another DEST"},
+      {"plain set full",
+       "full already holds test files (11.in); remove them, or give another DEST"},
+      {"kattis set pkg",
+       "pkg" + added("/data/secret") +
+           " already holds test files (a.in and 1 more); --replace replaces them"},
       {"polygon --replace set cut",
-       "cut" + added("/tests") + ".kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
-       "new one, perhaps in part, and perhaps other files of cut" + added("/tests") + ": keep what you need of it and remove it"},
+       "cut" + added("/tests") +
+           ".kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
+           "new one, perhaps in part, and perhaps other files of cut" +
+           added("/tests") + ": keep what you need of it and remove it"},
       {"kattis --replace set linked",
-       "linked" + added("/data/secret") + " is a symbolic link, and --replace swaps folders, not links: make linked" +
+       "linked" + added("/data/secret") +
+           " is a symbolic link, and --replace swaps folders, not links: make linked" +
            added("/data/secret") + " a folder of its own"},
       {"plain set set", "set lies inside the set's folder set"},
-      {"plain set set/out", "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
+      {"plain set set/out",
+       "set/out lies inside the set's folder set; give a DEST outside it, such as out"},
       {"plain set ./set/../set/a/b",
        "./set/../set/a/b lies inside the set's folder set; give a DEST outside it, such as a/b"},
       {"kattis set ../work/set/out", "../work/set/out lies inside the set's folder set"},
@@ -246,7 +281,8 @@ TEST_F(Kthpack, RefusesANewDestInsideTheSet) {
     Outcome r = kthpack("kattis " + source + " " + dest);
     EXPECT_EQ(r.status, 2) << dest;
     std::string advice = outside.empty() ? "" : "; give a DEST outside it, such as " + outside;
-    EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + advice + "\n") << dest;
+    EXPECT_EQ(r.err, "kthpack: " + dest + " lies inside the set's folder " + source + advice + "\n")
+        << dest;
     EXPECT_EQ(tree(dir), before) << dest;
   }
 }
@@ -299,7 +335,8 @@ TEST_F(Kthpack, AKattisPackageWithClashingNumbersIsNumberedAnew) {
        "data/sample/01 -> data/sample/1.in, data/sample/1.ans\n"
        "data/secret/01 -> data/secret/2.in, data/secret/2.ans\n"
        "data/secret/02 -> data/secret/3.in, data/secret/3.ans\n"},
-      {"plain kp k3", "data/sample/01 -> 1.in, 1.out\ndata/secret/01 -> 2.in, 2.out\ndata/secret/02 -> 3.in, 3.out\n"},
+      {"plain kp k3",
+       "data/sample/01 -> 1.in, 1.out\ndata/secret/01 -> 2.in, 2.out\ndata/secret/02 -> 3.in, 3.out\n"},
   };
   for (const Case& c : cases) {
     Outcome r = kthpack(c.args);
@@ -384,7 +421,8 @@ TEST_F(Kthpack, AFailingSetGetsItsVerdictsAndNothingIsWritten) {
 // A full disk, faked by strace: what the run created goes, and nothing else.
 TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
   if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
-  if (execute("strace -o /dev/null true").status != 0) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  if (execute("strace -o /dev/null true").status != 0)
+    GTEST_SKIP() << "strace cannot trace here (ptrace)";
   write_set();
   fs::create_directory(dir / "empty");
   write("file", "");
@@ -402,9 +440,10 @@ TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.when + std::string(" ") + c.dest);
     // LeakSanitizer cannot run under ptrace: off, in the sanitizer build.
-    Outcome r = execute(std::string("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=write "
-                                    "-e inject=write:error=ENOSPC:when=") +
-                        c.when + " " + shell_quoted(program_path("kthpack")) + " --jobs 1 kattis set " + c.dest);
+    Outcome r = execute(
+        std::string("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=write "
+                    "-e inject=write:error=ENOSPC:when=") +
+        c.when + " " + shell_quoted(program_path("kthpack")) + " --jobs 1 kattis set " + c.dest);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("kthpack: ") + c.err + "\n");
@@ -414,7 +453,7 @@ TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
 
 TEST_F(Kthpack, NonAsciiNames) {
   const std::string source = "\xd0\xa2\xd0\xb5\xd1\x81\xd1\x82\xd1\x8b";  // "Тесты"
-  const std::string dest = "\xd0\x92\xd1\x8b\xd1\x85\xd0\xbe\xd0\xb4";   // "Выход"
+  const std::string dest = "\xd0\x92\xd1\x8b\xd1\x85\xd0\xbe\xd0\xb4";    // "Выход"
   fs::create_directory(dir / source);
   write(source + "/.11.in", IN);
   write(source + "/.11.out", OUT);
@@ -425,8 +464,9 @@ TEST_F(Kthpack, NonAsciiNames) {
   EXPECT_EQ(read_bytes(dir / dest / source / "11.out"), OUT);
   r = kthpack("plain " + source + " " + dest + "/" + source);
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthpack: " + dest + "/" + source + " already holds test files (11.in and 1 more); remove "
-                   "them, or give another DEST\n");
+  EXPECT_EQ(r.err, "kthpack: " + dest + "/" + source +
+                       " already holds test files (11.in and 1 more); remove "
+                       "them, or give another DEST\n");
 }
 
 // An interrupt while the files are written: what the run created goes, and
@@ -446,8 +486,8 @@ class KthpackInterrupted : public Kthpack {
     std::vector<std::string> words;
     const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
     if (runner && *runner) words.push_back(runner);
-    for (std::string w : {program_path("kthpack"), std::string("--jobs"), jobs, std::string("plain"),
-                          std::string("."), dest})
+    for (std::string w : {program_path("kthpack"), std::string("--jobs"), jobs,
+                          std::string("plain"), std::string("."), dest})
       words.push_back(w);
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -468,8 +508,10 @@ class KthpackInterrupted : public Kthpack {
   static bool wait_for(const fs::path& path) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(path))
-      if (std::chrono::steady_clock::now() > until) return false;
-      else std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (std::chrono::steady_clock::now() > until)
+        return false;
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     return true;
   }
 };
@@ -477,7 +519,8 @@ class KthpackInterrupted : public Kthpack {
 TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
   ASSERT_EQ(run("310\n0 0\n").status, 0);  // 600 files to write: time for a signal
   fs::create_directory(root / "empty");
-  std::string long_dest = "../" + std::string(200, 'l') + "/" + std::string(200, 'm');  // a line of 440 bytes
+  std::string long_dest =
+      "../" + std::string(200, 'l') + "/" + std::string(200, 'm');  // a line of 440 bytes
   struct Case {
     int signal;
     std::string dest;
@@ -494,7 +537,8 @@ TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
   std::vector<std::string> before = tree(root);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dest + std::string(" ") + sigabbrev_np(c.signal) + " --jobs " + c.jobs);
-    if (foreign_runner() && (c.signal != SIGINT || c.dest == long_dest)) continue;  // Wine passes on only Ctrl-C
+    if (foreign_runner() && (c.signal != SIGINT || c.dest == long_dest))
+      continue;  // Wine passes on only Ctrl-C
     int status = 0;
     for (int attempt = 0; attempt < 5; attempt++) {
       start(c.dest, c.jobs);
@@ -506,9 +550,12 @@ TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
       fs::remove_all(dir / c.dest);  // it had finished: again
       fs::create_directory(root / "empty");
     }
-    if (foreign_runner()) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (0xC000013A & 0xFF)) << status;
-    else EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
-    EXPECT_EQ(read_bytes(root / "stderr"), c.message + std::string(foreign_runner() ? "\r\n" : "\n"));
+    if (foreign_runner())
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (0xC000013A & 0xFF)) << status;
+    else
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    EXPECT_EQ(read_bytes(root / "stderr"),
+              c.message + std::string(foreign_runner() ? "\r\n" : "\n"));
     EXPECT_EQ(tree(root), before);
   }
 }
@@ -546,7 +593,8 @@ class KthpackPackage : public Kthpack {
 
   // pkg with the old set, packed with sample 11, and pkg as a fault-free
   // --replace of it leaves it: the two states a faulty one may leave.
-  void both_sets(std::map<std::string, std::string>& old, std::map<std::string, std::string>& fresh) {
+  void both_sets(std::map<std::string, std::string>& old,
+                 std::map<std::string, std::string>& fresh) {
     pack_old("kattis --samples 11");
     fs::copy(dir / "pkg", dir / "clean", fs::copy_options::recursive);
     ASSERT_EQ(kthpack("kattis --samples 11 --replace set clean").status, 0);
@@ -556,16 +604,20 @@ class KthpackPackage : public Kthpack {
 
   // The test files of set t (11 .. 14) in the layout, folder and name.
   static std::vector<std::string> test_files(bool polygon, int t) {
-    if (polygon) return {"tests/0" + std::to_string(t - 10), "tests/0" + std::to_string(t - 10) + ".a"};
-    return {"data/secret/" + std::to_string(t) + ".ans", "data/secret/" + std::to_string(t) + ".in"};
+    if (polygon)
+      return {"tests/0" + std::to_string(t - 10), "tests/0" + std::to_string(t - 10) + ".a"};
+    return {"data/secret/" + std::to_string(t) + ".ans",
+            "data/secret/" + std::to_string(t) + ".in"};
   }
 
-  // pkg once the set "set" has replaced the old one in it, and the lines that list the removed files.
+  // pkg once the set "set" has replaced the old one in it, and the lines that list the removed
+  // files.
   std::map<std::string, std::string> replaced(std::map<std::string, std::string> pkg, bool polygon,
                                               std::string& removed) {
     removed.clear();
     for (int t = 11; t <= 14; t++)
-      for (const std::string& name : test_files(polygon, t)) pkg.erase(name), removed += "removed the old " + name + "\n";
+      for (const std::string& name : test_files(polygon, t))
+        pkg.erase(name), removed += "removed the old " + name + "\n";
     for (int t = 11; t <= 13; t++) {
       std::vector<std::string> names = test_files(polygon, t);
       std::string from = (dir / "set" / ("." + std::to_string(t))).string();
@@ -593,12 +645,15 @@ TEST_F(KthpackPackage, WritesBesideThePackagesOwnFiles) {
   // Polygon's numbers, beside the Kattis layout; then the same again is refused.
   r = kthpack("polygon --crlf set pkg");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(body(r.out), ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n");
+  EXPECT_EQ(
+      body(r.out),
+      ".11 -> tests/01, tests/01.a\n.12 -> tests/02, tests/02.a\n.13 -> tests/03, tests/03.a\n");
   EXPECT_EQ(read_bytes(dir / "pkg/tests/03"), with_line_ends(read_bytes(dir / "set/.13.in"), true));
   now = snapshot(dir / "pkg");
   r = kthpack("polygon set pkg");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthpack: pkg" + added("/tests") + " already holds test files (01 and 5 more); --replace replaces them\n");
+  EXPECT_EQ(r.err, "kthpack: pkg" + added("/tests") +
+                       " already holds test files (01 and 5 more); --replace replaces them\n");
   EXPECT_EQ(snapshot(dir / "pkg"), now);
 }
 
@@ -609,7 +664,8 @@ TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
     fs::remove_all(dir / "pkg/tests");
     pack_old(layout);
     std::string removed;
-    std::map<std::string, std::string> expected = replaced(snapshot(dir / "pkg"), layout == "polygon", removed);
+    std::map<std::string, std::string> expected =
+        replaced(snapshot(dir / "pkg"), layout == "polygon", removed);
     Outcome r = kthpack(layout + " --replace set pkg");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -626,7 +682,8 @@ TEST_F(KthpackPackage, ReplaceSwapsTheNewSetIn) {
     Outcome r = kthpack("kattis --replace set pkg");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "kthpack: note: pkg" + added("/data/sample") + " keeps its old " +
-                         (samples[2] ? "tests 11, 12" : "test 11") + " beside the new set; --samples LIST replaces " +
+                         (samples[2] ? "tests 11, 12" : "test 11") +
+                         " beside the new set; --samples LIST replaces " +
                          (samples[2] ? "them" : "it") + "\n");
     EXPECT_EQ(read_bytes(dir / "pkg/data/sample/11.ans"), old);
   }
@@ -646,18 +703,24 @@ TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
     int status;
     bool replaced;  // the new set in place, else the old one
   } cases[] = {
-      {"write:error=ENOSPC:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + full, 2, false},
-      {"write:error=ENOSPC:when=5", "cannot write pkg/data/secret.kthpack-new/13.in: " + full, 2, false},
+      {"write:error=ENOSPC:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + full, 2,
+       false},
+      {"write:error=ENOSPC:when=5", "cannot write pkg/data/secret.kthpack-new/13.in: " + full, 2,
+       false},
       {"mkdir:error=ENOSPC:when=2", "cannot write pkg/data/sample.kthpack-new: " + full, 2, false},
       {"fsync:error=EIO:when=1", "cannot write pkg/data/sample.kthpack-new/11.in: " + io, 2, false},
       // six files, each on the disk before its close, then the new folders before the swap
-      {"fsync:error=EIO:when=7", "cannot write pkg/data/secret.kthpack-new: " + io + "; the old set is in place",
-       2, false},
+      {"fsync:error=EIO:when=7",
+       "cannot write pkg/data/secret.kthpack-new: " + io + "; the old set is in place", 2, false},
       // renameat2 1 and 2 move README and group/ across, 3 and 4 swap the two folders
       {"renameat2:error=EIO:when=2",
-       "cannot move pkg/data/secret/group into the new set's folder: " + io + "; the old set is in place", 2, false},
+       "cannot move pkg/data/secret/group into the new set's folder: " + io +
+           "; the old set is in place",
+       2, false},
       {"renameat2:error=EIO:when=4",
-       "cannot swap pkg/data/sample.kthpack-new for pkg/data/sample: " + io + "; the old set is in place", 2, false},
+       "cannot swap pkg/data/sample.kthpack-new for pkg/data/sample: " + io +
+           "; the old set is in place",
+       2, false},
       // no renameat2 at all: two renames per folder
       {"renameat2:error=EINVAL", "", 0, true},
       {"renameat2:error=EINVAL -e inject=rename:error=EIO:when=4",
@@ -667,8 +730,9 @@ TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inject);
-    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject + " " +
-                        shell_quoted(program_path("kthpack")) + " --jobs 1 kattis --samples 11 --replace set pkg");
+    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject +
+                        " " + shell_quoted(program_path("kthpack")) +
+                        " --jobs 1 kattis --samples 11 --replace set pkg");
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.err.empty() ? "" : "kthpack: " + c.err + "\n");
     EXPECT_EQ(snapshot(dir / "pkg"), c.replaced ? fresh : old);
@@ -680,7 +744,8 @@ TEST_F(KthpackPackage, AFaultInAReplaceLeavesOneSetWhole) {
 }
 
 // The files of a snapshot under a folder, as the folder's own snapshot would list them.
-std::map<std::string, std::string> under(const std::map<std::string, std::string>& files, const std::string& folder) {
+std::map<std::string, std::string> under(const std::map<std::string, std::string>& files,
+                                         const std::string& folder) {
   std::map<std::string, std::string> r;
   for (const auto& [name, bytes] : files)
     if (name.rfind(folder + "/", 0) == 0) r[name.substr(folder.size() + 1)] = bytes;
@@ -695,7 +760,8 @@ TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
   std::map<std::string, std::string> old, fresh;
   ASSERT_NO_FATAL_FAILURE(both_sets(old, fresh));
-  const std::string kthpack_run = shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg";
+  const std::string kthpack_run =
+      shell_quoted(program_path("kthpack")) + " kattis --samples 11 --replace set pkg";
   struct Case {
     std::string inject, err, left;
     bool sample_replaced;
@@ -708,7 +774,8 @@ TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.inject);
-    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject + " " + kthpack_run);
+    Outcome r = execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + c.inject +
+                        " " + kthpack_run);
     if (!c.err.empty()) {  // else killed
       EXPECT_EQ(r.err, "kthpack: " + c.err + "\n");
       EXPECT_EQ(r.status, 2);
@@ -717,21 +784,26 @@ TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
     EXPECT_EQ(under(now, "data/secret"), under(fresh, "data/secret"));
     EXPECT_EQ(under(now, "data/sample"), under(c.sample_replaced ? fresh : old, "data/sample"));
     std::string left = "pkg/data/" + c.left + ".kthpack-new";
-    for (const auto& [name, bytes] : under(now, "data/" + c.left + ".kthpack-new"))  // old tests only
+    for (const auto& [name, bytes] :
+         under(now, "data/" + c.left + ".kthpack-new"))  // old tests only
       EXPECT_EQ(bytes, old.at("data/" + c.left + "/" + name)) << name;
     r = kthpack("kattis --samples 11 --replace set pkg");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kthpack: " + left + " is left from a kthpack --replace run that was cut off; it holds the "
-                     "old set or the new one, perhaps in part, and perhaps other files of pkg/data/" + c.left +
-                     ": keep what you need of it and remove it\n");
+    EXPECT_EQ(r.err,
+              "kthpack: " + left +
+                  " is left from a kthpack --replace run that was cut off; it holds the "
+                  "old set or the new one, perhaps in part, and perhaps other files of pkg/data/" +
+                  c.left + ": keep what you need of it and remove it\n");
     fs::remove_all(dir / "pkg/data");
     pack_old("kattis --samples 11");
   }
 
   // A kill -9 between the two renames that swap a folder where no exchange is
   // (Windows): the folder is missing, and the next run says which set is which.
-  execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=renameat2:error=EINVAL "
-          "-e inject=rename:signal=SIGKILL:when=4 " + kthpack_run);
+  execute(
+      "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=renameat2:error=EINVAL "
+      "-e inject=rename:signal=SIGKILL:when=4 " +
+      kthpack_run);
   std::map<std::string, std::string> now = snapshot(dir / "pkg");
   EXPECT_FALSE(fs::exists(dir / "pkg/data/secret"));
   EXPECT_EQ(under(now, "data/secret.kthpack-new"), under(fresh, "data/secret"));
@@ -740,10 +812,12 @@ TEST_F(KthpackPackage, WhatACutOffReplaceLeavesIsNamedNextTime) {
   EXPECT_EQ(under(now, "data/secret.kthpack-old"), old_tests);
   Outcome r = kthpack("kattis --samples 11 --replace set pkg");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "kthpack: pkg/data/secret is missing: a kthpack --replace run was cut off between two renames; "
-                   "pkg/data/secret.kthpack-new holds the new set with the other files of pkg/data/secret, "
-                   "pkg/data/secret.kthpack-old the old set: rename pkg/data/secret.kthpack-new to pkg/data/secret "
-                   "and remove pkg/data/secret.kthpack-old\n");
+  EXPECT_EQ(
+      r.err,
+      "kthpack: pkg/data/secret is missing: a kthpack --replace run was cut off between two renames; "
+      "pkg/data/secret.kthpack-new holds the new set with the other files of pkg/data/secret, "
+      "pkg/data/secret.kthpack-old the old set: rename pkg/data/secret.kthpack-new to pkg/data/secret "
+      "and remove pkg/data/secret.kthpack-old\n");
 }
 
 // A file system that has room for the old set but not for both: the new set
@@ -754,11 +828,14 @@ TEST_F(KthpackPackage, AFullFileSystemLeavesTheOldSetWhole) {
     GTEST_SKIP() << "cannot mount a small file system here (unshare, tmpfs)";
   pack_old("kattis");
   fs::create_directory(dir / "big");
-  ASSERT_EQ(execute("cd big && printf '13\\n3000 3000\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  ASSERT_EQ(
+      execute("cd big && printf '13\\n3000 3000\\n' | " + shell_quoted(program_path("kthgen")))
+          .status,
+      0);
   std::map<std::string, std::string> old = snapshot(dir / "pkg");
   Outcome r = execute("unshare -rm sh -c 'mount -t tmpfs -o size=160k tmpfs m && cp -a pkg m/ && " +
-                      shell_quoted(program_path("kthpack")) + " kattis --replace big m/pkg; echo $? > status; " +
-                      "cp -a m/pkg after'");
+                      shell_quoted(program_path("kthpack")) +
+                      " kattis --replace big m/pkg; echo $? > status; " + "cp -a m/pkg after'");
   EXPECT_EQ(read_bytes(dir / "status"), "2\n");
   EXPECT_EQ(r.err.rfind("kthpack: cannot write m/pkg/data/secret.kthpack-new/", 0), 0u) << r.err;
   EXPECT_NE(r.err.find(": No space left on device\n"), std::string::npos) << r.err;
@@ -778,11 +855,14 @@ TEST_F(Kthpack, TheEdgesOfARun) {
   fs::create_directory(dir / "held");
   fs::create_directory(dir / "alias");
   fs::create_directory(dir / "big");  // a test larger than the 1 KiB of ulimit -f 1
-  ASSERT_EQ(execute("cd big && printf '14\\n200 200\\n' | " + shell_quoted(program_path("kthgen"))).status, 0);
+  ASSERT_EQ(execute("cd big && printf '14\\n200 200\\n' | " + shell_quoted(program_path("kthgen")))
+                .status,
+            0);
   std::map<std::string, std::string> refused;  // the tools that cannot run here, and why
   if (!strace_works()) refused["strace"] = "strace cannot trace here (ptrace)";
   if (execute("flock . true").status != 0) refused["flock"] = "the flock command cannot run here";
-  if (execute("unshare -rm true").status != 0) refused["unshare"] = "unshare -rm is not permitted here";
+  if (execute("unshare -rm true").status != 0)
+    refused["unshare"] = "unshare -rm is not permitted here";
   std::string k = "env ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(program_path("kthpack"));
   std::string twelve = " -P set/.12.in";  // relative, as kthpack opens it
   std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null";
@@ -791,32 +871,44 @@ TEST_F(Kthpack, TheEdgesOfARun) {
     int status;
     bool written;  // the set is in pk, else pk is not there
   } cases[] = {
-      {"flock", "flock held " + k + " kattis set held", "another kthgen or kthpack is writing into held", 2, false},
-      {"flock", "flock set " + k + " kattis set pk", "another kthgen or kthpack is writing into set", 2, false},
+      {"flock", "flock held " + k + " kattis set held",
+       "another kthgen or kthpack is writing into held", 2, false},
+      {"flock", "flock set " + k + " kattis set pk",
+       "another kthgen or kthpack is writing into set", 2, false},
       {"unshare", "unshare -rm sh -c 'mount --bind set alias && " + k + " plain set alias/pk'",
        "alias/pk lies inside the set's folder set", 2, false},
       // during the check, on whichever of the three threads opens .12.in (strace -f)
-      {"strace", strace + " -f" + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k + " --jobs 3 kattis set pk",
+      {"strace",
+       strace + " -f" + twelve + " -e inject=openat:signal=SIGINT:when=1 " + k +
+           " --jobs 3 kattis set pk",
        "interrupted; nothing was written", -1, false},  // killed by the signal
-      {"strace", strace + twelve + " -e inject=read:error=EIO:when=1 " + k + " --jobs 1 kattis set pk",
+      {"strace",
+       strace + twelve + " -e inject=read:error=EIO:when=1 " + k + " --jobs 1 kattis set pk",
        "cannot read set/.12.in: Input/output error", 2, false},  // in the check
-      {"strace", strace + twelve + " -e inject=read:error=EIO:when=3 " + k + " --jobs 1 kattis set pk",
+      {"strace",
+       strace + twelve + " -e inject=read:error=EIO:when=3 " + k + " --jobs 1 kattis set pk",
        "cannot read set/.12.in: Input/output error", 2, false},  // in the copy
       // one thread: the open delayed is the second, the copy's
-      {"strace", "(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k + " --jobs 1 kattis set pk &" +
+      {"strace",
+       "(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k +
+           " --jobs 1 kattis set pk &" +
            " while [ ! -e pk/data/secret/11.ans ]; do sleep 0.01; done;" +
            " printf 9 | dd of=set/.12.in bs=1 conv=notrunc 2>/dev/null; wait $!)",
        "set/.12.in changed after it was checked; what this run wrote was removed", 1, false},
       // every file fails, on as many threads: the first in set order is the one named
-      {"", "(ulimit -f 1; " + k + " --jobs 4 kattis big pk)", "cannot write pk/data/secret/11.in: File too large", 2,
-       false},
+      {"", "(ulimit -f 1; " + k + " --jobs 4 kattis big pk)",
+       "cannot write pk/data/secret/11.in: File too large", 2, false},
       {"", "(" + k + " kattis set pk > /dev/full)",
-       "cannot write the list of files: No space left on device; the set is complete in pk", 2, true},
-      {"strace", "(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",
-       "cannot write the list of files: Broken pipe; the set is complete in pk", -1, true},  // true's status
+       "cannot write the list of files: No space left on device; the set is complete in pk", 2,
+       true},
+      {"strace",
+       "(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",
+       "cannot write the list of files: Broken pipe; the set is complete in pk", -1,
+       true},  // true's status
       // Another run locks the DEST that this one has just made, before this one
       // locks it (its flock held back): the DEST stays, for the run that holds it.
-      {"strace flock", "(" + strace + " -e inject=flock:delay_enter=500000:when=2 " + k + " kattis set pk & p=$!;" +
+      {"strace flock",
+       "(" + strace + " -e inject=flock:delay_enter=500000:when=2 " + k + " kattis set pk & p=$!;" +
            " while [ ! -d pk ]; do sleep 0.01; done; flock pk sleep 1 & wait $p)",
        "another kthgen or kthpack is writing into pk", 2, false},
   };

@@ -10,8 +10,8 @@ TEST(FirstDifference, TokenByToken) {
     const char* difference;
   } cases[] = {
       {"4\n9\n", "4\n9\n", ""},
-      {"4\r\n9\r\n", "4 9", ""},            // CR LF answers, output on one line
-      {"4\n9\n", "\n\n  4\t9\n\n\n", ""},   // blank lines and tabs only separate
+      {"4\r\n9\r\n", "4 9", ""},           // CR LF answers, output on one line
+      {"4\n9\n", "\n\n  4\t9\n\n\n", ""},  // blank lines and tabs only separate
       {"", "", ""},
       {"", "\n \n", ""},
       {"1\n2\n3\n", "1\n2\n4\n", "line 3: expected 3, got 4"},

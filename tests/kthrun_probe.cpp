@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     for (;;) sink = sink + 1;
   if (mode == "sleep") {
     if (argc > 2)
-      if (std::FILE* f = std::fopen(argv[2], "w")) std::fprintf(f, "%d\n", static_cast<int>(getpid())), std::fclose(f);
+      if (std::FILE* f = std::fopen(argv[2], "w"))
+        std::fprintf(f, "%d\n", static_cast<int>(getpid())), std::fclose(f);
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   if (mode == "alloc")

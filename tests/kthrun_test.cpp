@@ -52,9 +52,10 @@ class Kthrun : public Batch {
   // that Wine itself writes on a crashed program's behalf let through.
   Outcome kthrun(const std::string& args) {
     if (!foreign_runner()) return tool("kthrun", args);
-    Outcome r = execute(std::string(std::getenv("KTHGEN_E2E_RUNNER")) + " " + shell_quoted(program_path("kthrun")) +
-                        " " + args + " < /dev/null");
-    for (std::string* s : {&r.out, &r.err}) s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
+    Outcome r = execute(std::string(std::getenv("KTHGEN_E2E_RUNNER")) + " " +
+                        shell_quoted(program_path("kthrun")) + " " + args + " < /dev/null");
+    for (std::string* s : {&r.out, &r.err})
+      s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
     return r;
   }
 };
@@ -67,14 +68,19 @@ TEST_F(Kthrun, EachVerdict) {
   struct Case {
     const char* mode;
     std::string options;
-    std::string line;  // a pattern of the program's line, after "probe MODE: "
+    std::string line;          // a pattern of the program's line, after "probe MODE: "
     std::string windows_line;  // the same on Windows, if not line; "-" when Wine cannot show it
   };
-  std::string rest = ", 0 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB";
+  std::string rest =
+      ", 0 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB";
   std::vector<Case> cases = {
-      {"ok", "", "accepted, 2 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB", ""},
-      {"wrong", "", "\\.11 wrong answer \\(line 2: expected " + x + ", got " + std::to_string(std::stoi(x) + 1) +
-                        "\\)" + rest, ""},
+      {"ok", "",
+       "accepted, 2 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB",
+       ""},
+      {"wrong", "",
+       "\\.11 wrong answer \\(line 2: expected " + x + ", got " + std::to_string(std::stoi(x) + 1) +
+           "\\)" + rest,
+       ""},
       {"missing", "", "\\.11 wrong answer \\(line 4: expected [0-9]+, got nothing\\)" + rest, ""},
       {"extra", "", "\\.11 wrong answer \\(line 5: expected nothing, got 7\\)" + rest, ""},
       {"exit3", "", "\\.11 crashed \\(exit status 3\\)" + rest, ""},
@@ -85,7 +91,8 @@ TEST_F(Kthrun, EachVerdict) {
       {"flood-on", "", "\\.11 output limit" + rest, ""},
       {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
       {"threads", "", "accepted, 2 of 2 tests passed.*", "-"},  // Linux's stack limit
-      {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest, "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
+      {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest,
+       "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
   };
   for (const Case& c : cases) {
     std::string pattern = windows() && !c.windows_line.empty() ? c.windows_line : c.line;
@@ -121,16 +128,18 @@ TEST_F(Kthrun, Expectations) {
 
 TEST_F(Kthrun, VerboseAndTheTimeLimitLine) {
   if (foreign_runner()) GTEST_SKIP() << "kthrun.exe sees no CPU time of another process under Wine";
-  Outcome r = kthrun("--verbose --time-limit 0.5 '" + probe + " spin 0.3' '" + probe + " spin 0.6'");
+  Outcome r =
+      kthrun("--verbose --time-limit 0.5 '" + probe + " spin 0.3' '" + probe + " spin 0.6'");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(found(r.out, (probe + " spin 0\\.3 \\.12: accepted, 0\\.[0-9][0-9] s, [0-9.]+ MiB\n")))
+  EXPECT_TRUE(
+      found(r.out, (probe + " spin 0\\.3 \\.12: accepted, 0\\.[0-9][0-9] s, [0-9.]+ MiB\n")))
       << r.out;
   EXPECT_TRUE(found(r.out, ("time limit 0\\.50 s: the slowest accepted run is " + probe +
-                                                  " spin 0\\.3 on \\.1[12], 0\\.[34][0-9] s, the limit 1\\.[0-9] times "
-                                                  "that; WARNING: under 2 times, a slower judge may reject it\n")))
+                            " spin 0\\.3 on \\.1[12], 0\\.[34][0-9] s, the limit 1\\.[0-9] times "
+                            "that; WARNING: under 2 times, a slower judge may reject it\n")))
       << r.out;
   EXPECT_TRUE(found(r.out, (probe + " spin 0\\.6 failed only by time: up to 0\\.[6-9][0-9] s, "
-                                                  "[0-9]+% over the limit; a faster judge may accept it\n")))
+                                    "[0-9]+% over the limit; a faster judge may accept it\n")))
       << r.out;
 }
 
@@ -141,13 +150,19 @@ TEST_F(Kthrun, RefusesAndFails) {
     int status;
     bool linux_only;
   } cases[] = {
-      {"./nosuch", windows() ? "kthrun: cannot start ./nosuch: " : "kthrun: cannot start ./nosuch: No such file or directory\n", 2, false},
-      {"nosuch-at-all", "kthrun: cannot start nosuch-at-all: not in the working folder nor on the PATH\n", 2, false},
+      {"./nosuch",
+       windows() ? "kthrun: cannot start ./nosuch: "
+                 : "kthrun: cannot start ./nosuch: No such file or directory\n",
+       2, false},
+      {"nosuch-at-all",
+       "kthrun: cannot start nosuch-at-all: not in the working folder nor on the PATH\n", 2, false},
       {"./notes.txt", "kthrun: cannot start ./notes.txt: Permission denied\n", 2, true},
-      {"notes.txt", "kthrun: cannot start notes.txt: Permission denied\n", 2, true},  // from the folder, not the PATH
+      {"notes.txt", "kthrun: cannot start notes.txt: Permission denied\n", 2,
+       true},  // from the folder, not the PATH
       {"", "kthrun: no program to run\n", 2, false},
       {"--jobs 0 " + probe, "kthrun: --jobs takes 1 to 64, found 0\n", 2, false},
-      {"--time-limit 2.5s " + probe, "kthrun: --time-limit takes seconds from 0.1 to 1000, found 2.5s\n", 2, false},
+      {"--time-limit 2.5s " + probe,
+       "kthrun: --time-limit takes seconds from 0.1 to 1000, found 2.5s\n", 2, false},
       {"--seed 3 " + probe, "kthrun: --runs, --max-n and --seed go with --stress\n", 2, false},
   };
   for (const Case& c : cases) {
@@ -173,7 +188,8 @@ TEST_F(Kthrun, RefusesAndFails) {
   }
   // A folder that a kthgen or kthpack is writing into: flock(1) holds its lock as they do.
   if (!windows() && std::system("command -v flock > /dev/null") == 0) {
-    Outcome r = execute("flock . " + shell_quoted(program_path("kthrun")) + " '" + probe + " sleep ran'");
+    Outcome r =
+        execute("flock . " + shell_quoted(program_path("kthrun")) + " '" + probe + " sleep ran'");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "kthrun: another kthgen or kthpack is writing into .\n");
   }
@@ -189,9 +205,10 @@ TEST_F(Kthrun, RefusesAndFails) {
 TEST_F(Kthrun, AnInterruptStopsTheRunAndRemovesItsFiles) {
   if (foreign_runner()) GTEST_SKIP() << "signals reach a program under Wine differently";
   fs::create_directory(root / "tmp");
-  Outcome r = execute("{ TMPDIR=../tmp " + shell_quoted(program_path("kthrun")) + " --time-limit 100 '" + probe +
-                      " sleep pid' & k=$!; i=0; while [ ! -s pid ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); "
-                      "done; kill -TERM $k; wait $k; echo $?; }");
+  Outcome r = execute(
+      "{ TMPDIR=../tmp " + shell_quoted(program_path("kthrun")) + " --time-limit 100 '" + probe +
+      " sleep pid' & k=$!; i=0; while [ ! -s pid ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); "
+      "done; kill -TERM $k; wait $k; echo $?; }");
   EXPECT_EQ(r.out, "143\n");
   EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),  // then the shell's own "Terminated"
             "kthrun: interrupted; the programs were stopped and their files removed\n");
@@ -205,11 +222,12 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   fs::copy_file(program_path("kthrun_probe"), dir / probe);
   Outcome r = kthrun("--stress '" + probe + " plant' --seed 5 --runs 300");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress \"" + probe + " plant\" --seed 5 --runs 300 --max-n 10\n"),
+  EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress \"" + probe +
+                       " plant\" --seed 5 --runs 300 --max-n 10\n"),
             std::string::npos)
       << r.out;
   EXPECT_TRUE(found(r.out, ("\\(n = 4, m = [0-9]\\): wrong answer \\(line 1: .*the test is in "
-                                                  "stress\\.in and stress\\.ans\n--- stress\\.in\n4 ")))
+                            "stress\\.in and stress\\.ans\n--- stress\\.in\n4 ")))
       << r.out;
   EXPECT_EQ(read_bytes(dir / "stress.in").substr(0, 2), "4 ");
   EXPECT_EQ(check("stress.in stress.ans").status, 0);

@@ -13,8 +13,9 @@ namespace {
 
 // The numbers whose digits are easy to get wrong: no digit at all for 0, a
 // carry into one more digit, and the largest that the files hold.
-const int numbers[] = {0, 1, 9, 10, 99, 100, 999999, 1000000, 2147480000, MAX_N,
-                       TABLE_CAPACITY - MAX_N, INT_MAX, -1, INT_MIN};
+const int numbers[] = {
+    0,       1,  9,      10, 99, 100, 999999, 1000000, 2147480000, MAX_N, TABLE_CAPACITY - MAX_N,
+    INT_MAX, -1, INT_MIN};
 
 TEST(Output, WritesNumbersAsPrintfDoes) {
   for (int x : numbers) {

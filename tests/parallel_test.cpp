@@ -54,8 +54,9 @@ TEST_F(Parallel, KthcheckPrintsWhatOneThreadPrints) {
   write_sets();
   for (const char* pack : {"kattis --samples 11-12 ok ak", "polygon ok pk", "plain ok lk"})
     ASSERT_EQ(tool("kthpack", std::string("--jobs 1 ") + pack).status, 0);
-  for (std::string args : {"ok", "--report ok", "bad", "--report bad", "--report hand", "ak", "ak/data/sample",
-                           "--report ok/.12.in", "pk", "lk", "--report lk", ".", "ok/.12.in ok/.12.out"}) {
+  for (std::string args :
+       {"ok", "--report ok", "bad", "--report bad", "--report hand", "ak", "ak/data/sample",
+        "--report ok/.12.in", "pk", "lk", "--report lk", ".", "ok/.12.in ok/.12.out"}) {
     Outcome one = tool("kthcheck", "--jobs 1 " + args);
     for (const char* jobs : JOBS) {
       SCOPED_TRACE(jobs + args);
@@ -79,7 +80,8 @@ TEST_F(Parallel, KthcheckPrintsWhatOneThreadPrints) {
 
 TEST_F(Parallel, KthpackWritesWhatOneThreadWrites) {
   write_sets();
-  for (std::string args : {"kattis --samples 11-12 ok", "polygon ok", "plain ok", "plain bad", "kattis hand"}) {
+  for (std::string args :
+       {"kattis --samples 11-12 ok", "polygon ok", "plain ok", "plain bad", "kattis hand"}) {
     Outcome one = tool("kthpack", "--jobs 1 " + args + " one");
     std::map<std::string, std::string> written;
     if (fs::exists(dir / "one")) written = snapshot(dir / "one"), fs::remove_all(dir / "one");
@@ -103,11 +105,13 @@ TEST_F(Parallel, JobsOutsideTheRangeAreRefused) {
   for (const char* program : {"kthcheck", "kthpack"}) {
     for (const char* jobs : {"0", "1025", "x", "-1", "2.5", ""}) {
       SCOPED_TRACE(program + std::string(" --jobs ") + jobs);
-      Outcome r = tool(program, std::string(program) == "kthcheck" ? std::string("--jobs '") + jobs + "' ."
-                                                                   : std::string("--jobs '") + jobs + "' plain . p");
+      Outcome r = tool(program, std::string(program) == "kthcheck"
+                                    ? std::string("--jobs '") + jobs + "' ."
+                                    : std::string("--jobs '") + jobs + "' plain . p");
       EXPECT_EQ(r.status, 2);
       EXPECT_EQ(r.out, "");
-      std::string what = std::string(program) + ": --jobs " + jobs + ": expected a number of threads from 1 to 1024\n";
+      std::string what = std::string(program) + ": --jobs " + jobs +
+                         ": expected a number of threads from 1 to 1024\n";
       EXPECT_EQ(r.err.substr(0, what.size()), what);
     }
     Outcome r = tool(program, "--jobs");

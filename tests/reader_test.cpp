@@ -26,13 +26,27 @@ std::string reads(const std::string& text, int count, bool first = false) {
   for (int i = 0; i < count; i++) {
     ReadResult r = first && i == 0 ? read_first_int(f) : read_int(f);
     switch (r.status) {
-      case ReadStatus::ok: out += std::to_string(r.value); break;
-      case ReadStatus::ended: out += "end"; break;
-      case ReadStatus::not_a_number: out += "nan"; break;
-      case ReadStatus::lone_sign: out += "sign"; break;
-      case ReadStatus::out_of_range: out += "range"; break;
-      case ReadStatus::failed: out += "fail"; break;
-      case ReadStatus::utf16: out += "utf16"; break;
+      case ReadStatus::ok:
+        out += std::to_string(r.value);
+        break;
+      case ReadStatus::ended:
+        out += "end";
+        break;
+      case ReadStatus::not_a_number:
+        out += "nan";
+        break;
+      case ReadStatus::lone_sign:
+        out += "sign";
+        break;
+      case ReadStatus::out_of_range:
+        out += "range";
+        break;
+      case ReadStatus::failed:
+        out += "fail";
+        break;
+      case ReadStatus::utf16:
+        out += "utf16";
+        break;
     }
     out += ',';
   }
@@ -73,20 +87,38 @@ TEST(Reader, FirstNumberSkipsAUtf8MarkAndRefusesUtf16) {
   struct Case {
     std::string text, expected;
   } cases[] = {
-      {"\xEF\xBB\xBF" "12 3", "12,3,|"},
+      {"\xEF\xBB\xBF"
+       "12 3",
+       "12,3,|"},
       {"\xEF\xBB\xBF", "end,end,|"},
-      {" \xEF\xBB\xBF" "12", "nan,nan,|\xEF\xBB\xBF" "12"},
+      {" \xEF\xBB\xBF"
+       "12",
+       "nan,nan,|\xEF\xBB\xBF"
+       "12"},
       {"12 \xEF\xBB\xBF", "12,nan,|\xEF\xBB\xBF"},
-      {"\xFF\xFE" "1\0"s, "utf16,"},
-      {"\xFE\xFF\0" "1"s, "utf16,"},
-      {"1\0" "2\0"s, "utf16,"},
-      {"\0" "1\0" "2"s, "utf16,"},
+      {"\xFF\xFE"
+       "1\0"s,
+       "utf16,"},
+      {"\xFE\xFF\0"
+       "1"s,
+       "utf16,"},
+      {"1\0"
+       "2\0"s,
+       "utf16,"},
+      {"\0"
+       "1\0"
+       "2"s,
+       "utf16,"},
       {" \0\n"s, "utf16,"},
       {"-\0"s, "utf16,"},
       {"12\0"s, "12,nan,|\0"s},
       {"5 1\0"s, "5,1,|\0"s},
-      {"\xEF\xBB" "7", "nan,"},
-      {"\xFF" "7", "nan,"},
+      {"\xEF\xBB"
+       "7",
+       "nan,"},
+      {"\xFF"
+       "7",
+       "nan,"},
   };
   for (const Case& c : cases) {
     // Without "|", what follows a refused first number does not matter: the run stops there.
@@ -115,7 +147,9 @@ TEST(Reader, SaysWhyAReadFailed) {
   f = stream_of("- 1");
   EXPECT_STREQ(read_failure(read_int(f)), "'-' has no digit after it");
   std::fclose(f);
-  f = stream_of("\xEF\xBB" "1");
+  f = stream_of(
+      "\xEF\xBB"
+      "1");
   EXPECT_STREQ(read_failure(read_first_int(f)), "byte 239 stands where a number should");
   std::fclose(f);
 }

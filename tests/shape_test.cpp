@@ -51,18 +51,19 @@ struct ShapedCase {
 // Every test that no --shape names is byte for byte the test of a run without
 // the option; a shaped test differs from it only in its values (or its ids), as its shape says.
 TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
-  const std::string control = "24\n60 40\n50 50\n50 50\n50 50\n50 50\n50 50\n1 3\n0 0\n40 10\n"
-                              "1 2\n30 30\n50 50\n50 50\n40 40\n";
-  const std::string args = "--shape 12=ascending --shape 13=descending --shape 14=top"
-                           " --shape 15=ascending+top --shape 16=top+descending"
-                           " --shape 17-18=descending+top --shape 20=ascending"
-                           " --shape 22=dense+top+ascending --shape 23=ids+dense --shape 24=descending+ids";
-  const ShapedCase shaped[] = {{12, 1, false, false, false}, {13, -1, false, false, false},
-                               {14, 0, true, false, false},  {15, 1, true, false, false},
-                               {16, -1, true, false, false}, {17, 0, true, false, false},
-                               {18, 0, true, false, false},  {20, 0, false, false, false},
-                               {22, 1, true, true, false},   {23, 0, false, true, true},
-                               {24, -1, false, false, true}};
+  const std::string control =
+      "24\n60 40\n50 50\n50 50\n50 50\n50 50\n50 50\n1 3\n0 0\n40 10\n"
+      "1 2\n30 30\n50 50\n50 50\n40 40\n";
+  const std::string args =
+      "--shape 12=ascending --shape 13=descending --shape 14=top"
+      " --shape 15=ascending+top --shape 16=top+descending"
+      " --shape 17-18=descending+top --shape 20=ascending"
+      " --shape 22=dense+top+ascending --shape 23=ids+dense --shape 24=descending+ids";
+  const ShapedCase shaped[] = {
+      {12, 1, false, false, false}, {13, -1, false, false, false}, {14, 0, true, false, false},
+      {15, 1, true, false, false},  {16, -1, true, false, false},  {17, 0, true, false, false},
+      {18, 0, true, false, false},  {20, 0, false, false, false},  {22, 1, true, true, false},
+      {23, 0, false, true, true},   {24, -1, false, false, true}};
   Outcome plain = generate("", control);
   ASSERT_EQ(plain.status, 0) << plain.err;
   std::vector<std::string> names = files(), contents;
@@ -74,7 +75,8 @@ TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
   ASSERT_EQ(files(), names);
   for (std::size_t i = 0; i < names.size(); i++) {
     int t = std::atoi(names[i].c_str() + 1);
-    auto c = std::find_if(std::begin(shaped), std::end(shaped), [&](auto& s) { return s.test == t; });
+    auto c =
+        std::find_if(std::begin(shaped), std::end(shaped), [&](auto& s) { return s.test == t; });
     if (c == std::end(shaped)) {
       EXPECT_TRUE(file(names[i]) == contents[i]) << names[i] << " differs";
       continue;
@@ -95,7 +97,8 @@ TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
         EXPECT_EQ(after[j].a, before[j].a) << "line " << j + 2;
         continue;
       }
-      auto above = sorted_got.end() - std::upper_bound(sorted_got.begin(), sorted_got.end(), after[j].value);
+      auto above =
+          sorted_got.end() - std::upper_bound(sorted_got.begin(), sorted_got.end(), after[j].value);
       EXPECT_EQ(after[j].a, above + 1) << "line " << j + 2 << ": the id is the descending rank";
     }
     if (drawn.empty()) continue;  // n = 0: nothing to change

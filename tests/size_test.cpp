@@ -22,13 +22,16 @@ TEST_F(Batch, LargestTestPassesTheChecker) {
 // out of memory, and the output is that of --jobs 1.
 TEST_F(Batch, AnAddressSpaceLimitHoldsFewerThreads) {
   ASSERT_EQ(run("11\n214748 785352\n").status, 0);
-  std::string kthcheck = shell_quoted(program_path("kthcheck")), kthpack = shell_quoted(program_path("kthpack"));
+  std::string kthcheck = shell_quoted(program_path("kthcheck")),
+              kthpack = shell_quoted(program_path("kthpack"));
   auto under = [&](long kib, const std::string& command) {
     return execute("ulimit -v " + std::to_string(kib) + " && " + command);
   };
   long lo = 1024, hi = 4L << 20;  // KiB
-  if (under(hi, kthcheck + " --report --jobs 1").status != 0) GTEST_SKIP() << "no limit holds one (a sanitizer build?)";
-  while (hi - lo > 4096) (under((lo + hi) / 2, kthcheck + " --report --jobs 1").status == 0 ? hi : lo) = (lo + hi) / 2;
+  if (under(hi, kthcheck + " --report --jobs 1").status != 0)
+    GTEST_SKIP() << "no limit holds one (a sanitizer build?)";
+  while (hi - lo > 4096)
+    (under((lo + hi) / 2, kthcheck + " --report --jobs 1").status == 0 ? hi : lo) = (lo + hi) / 2;
   ASSERT_EQ(run("13\n214748 785352\n").status, 0);
   Outcome one = check("--report --jobs 1");
   ASSERT_EQ(one.status, 0);
@@ -77,27 +80,28 @@ TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
   ASSERT_EQ(r.status, 0) << r.err;
   r = check("--report");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.substr(r.out.find("\ncaught") + 1),
-            "caught: k-th smallest (.11)\n"
-            "caught: k off by one (.11)\n"
-            "caught: later insertions counted (.11)\n"
-            "caught: 100000 elements (.13)\n"
-            "caught: 1000000 operations (.14)\n"
-            "caught: values below 2^30 (.13)\n"
-            "caught: unbalanced search tree (.15, about 182 s)\n"
-            "caught: walk from the largest (.12, about 11 s)\n"
-            "caught: walk from the nearer end (.12, about 5.4 s)\n"
-            "not caught: sorted array, kept ascending (slowest .16, about 1.3 s): no test within the task's "
-            "limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, m = 785352, "
-            "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-            "not caught: sorted array, kept descending (slowest .15, about 1.3 s): no test within the task's "
-            "limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, m = 785352, "
-            "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-            "caught: scan per query (.12, about 5.5 s)\n"
-            "caught: search tree with the id as priority (.18, about 371 s)\n"
-            "not caught: buckets over the value range (slowest .17, about 0.76 s): no test within the task's "
-            "limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes "
-            "about 0.76 s and would catch it at a time limit below 0.61 s\n");
+  EXPECT_EQ(
+      r.out.substr(r.out.find("\ncaught") + 1),
+      "caught: k-th smallest (.11)\n"
+      "caught: k off by one (.11)\n"
+      "caught: later insertions counted (.11)\n"
+      "caught: 100000 elements (.13)\n"
+      "caught: 1000000 operations (.14)\n"
+      "caught: values below 2^30 (.13)\n"
+      "caught: unbalanced search tree (.15, about 182 s)\n"
+      "caught: walk from the largest (.12, about 11 s)\n"
+      "caught: walk from the nearer end (.12, about 5.4 s)\n"
+      "not caught: sorted array, kept ascending (slowest .16, about 1.3 s): no test within the task's "
+      "limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, m = 785352, "
+      "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+      "not caught: sorted array, kept descending (slowest .15, about 1.3 s): no test within the task's "
+      "limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, m = 785352, "
+      "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
+      "caught: scan per query (.12, about 5.5 s)\n"
+      "caught: search tree with the id as priority (.18, about 371 s)\n"
+      "not caught: buckets over the value range (slowest .17, about 0.76 s): no test within the task's "
+      "limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes "
+      "about 0.76 s and would catch it at a time limit below 0.61 s\n");
   // At a limit that no test reaches, each slow model's slowest test takes what the hint says
   // of the largest test of its shape, within 2 %.
   r = check("--report --time-limit 1000");
@@ -120,8 +124,11 @@ TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
   std::ifstream file(std::string(KTHGEN_SOURCE_DIR) + "/examples/control.txt");
   std::string control((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   int last = std::stoi(control.substr(0, control.find('\n')));
-  auto shape = [&](int back, const char* name) { return " --shape " + std::to_string(last - back) + "=" + name; };
-  ASSERT_EQ(shaped(control, shape(3, "descending+top") + shape(2, "ascending") + shape(1, "dense") + shape(0, "ids"))
+  auto shape = [&](int back, const char* name) {
+    return " --shape " + std::to_string(last - back) + "=" + name;
+  };
+  ASSERT_EQ(shaped(control, shape(3, "descending+top") + shape(2, "ascending") + shape(1, "dense") +
+                                shape(0, "ids"))
                 .status,
             0);
   Outcome r = check("--report");
@@ -129,9 +136,11 @@ TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
   EXPECT_EQ(r.out.find("not covered"), std::string::npos) << r.out;
   for (std::size_t at = 0; (at = r.out.find("not caught: ", at)) != std::string::npos; at++) {
     std::string line = r.out.substr(at, r.out.find('\n', at) - at);
-    EXPECT_NE(line.find("no test within the task's limits takes more than 2 s"), std::string::npos) << line;
+    EXPECT_NE(line.find("no test within the task's limits takes more than 2 s"), std::string::npos)
+        << line;
   }
-  EXPECT_NE(r.out.find("\ncaught: search tree with the id as priority"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\ncaught: search tree with the id as priority"), std::string::npos)
+      << r.out;
 }
 
 }  // namespace

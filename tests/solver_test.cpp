@@ -125,8 +125,10 @@ std::vector<RefOp> random_ops(std::mt19937& rng, int n, int m) {
   std::vector<RefOp> ops;
   int before = 0;
   for (int kind : kinds) {
-    if (kind == 1) ops.push_back({1, ids[before], values[before]}), before++;
-    else ops.push_back({2, static_cast<int>(rng() % before) + 1, 0});
+    if (kind == 1)
+      ops.push_back({1, ids[before], values[before]}), before++;
+    else
+      ops.push_back({2, static_cast<int>(rng() % before) + 1, 0});
   }
   return ops;
 }
@@ -156,7 +158,7 @@ TEST(AnswerQueries, EveryKForSmallN) {
 TEST(AnswerQueries, GeneratedTestsMatchTheReference) {
   seed_draws(2024);
   queue_draws({});
-  const std::pair<int, int> counts[] = {{100000, 100000}, {37, 500}, {5, 20}, {3000, 3000},
+  const std::pair<int, int> counts[] = {{100000, 100000}, {37, 500}, {5, 20},   {3000, 3000},
                                         {1, 3},           {8, 8},    {40000, 1}};
   for (auto [n, m] : counts) {
     TestFiles files = run_cycle(n, m);

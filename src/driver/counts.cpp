@@ -13,10 +13,10 @@
 namespace {
 
 struct ControlStream {
-  int line = 1;  // the line that the reading has reached
+  int line = 1;                // the line that the reading has reached
   int n_from = 0, m_from = 0;  // the tests where n and m were last read
-  ReadResult stop{};  // a non-number or a lone sign that stopped this test's pair (else ok)
-  int stop_line = 0;  // the line where it stands
+  ReadResult stop{};   // a non-number or a lone sign that stopped this test's pair (else ok)
+  int stop_line = 0;   // the line where it stands
   bool stuck = false;  // a non-number stands at the head of the stream, and was noted
 } control;
 
@@ -54,16 +54,19 @@ void note_stop(int test_no, int last_test, int n) {
   else
     std::snprintf(what, sizeof what, "byte %d in line %d is not a number", found, line);
   if (control.n_from == test_no)
-    std::snprintf(got, sizeof got, "test %d has n = %d and the m of test %d", test_no, n, control.m_from);
+    std::snprintf(got, sizeof got, "test %d has n = %d and the m of test %d", test_no, n,
+                  control.m_from);
   else if (control.n_from == control.m_from)
-    std::snprintf(got, sizeof got, "test %d repeats the counts of test %d", test_no, control.n_from);
+    std::snprintf(got, sizeof got, "test %d repeats the counts of test %d", test_no,
+                  control.n_from);
   else
     std::snprintf(got, sizeof got, "test %d has the n of test %d and the m of test %d", test_no,
                   control.n_from, control.m_from);
   if (control.stop.status == ReadStatus::not_a_number) {
     control.stuck = true;
     if (last_test - test_no > 1)
-      std::snprintf(rest, sizeof rest, ", and tests %d to %d repeat its counts", test_no + 1, last_test);
+      std::snprintf(rest, sizeof rest, ", and tests %d to %d repeat its counts", test_no + 1,
+                    last_test);
     else if (last_test - test_no == 1)
       std::snprintf(rest, sizeof rest, ", and test %d repeats its counts", last_test);
   }
@@ -75,22 +78,25 @@ void note_stop(int test_no, int last_test, int n) {
 const char* count_text(int test_no, const char* name, int value, int from) {
   static char text[80];
   int len = std::snprintf(text, sizeof text, "%s = %d", name, value);
-  if (from != test_no) std::snprintf(text + len, sizeof text - len, ", carried over from test %d,", from);
+  if (from != test_no)
+    std::snprintf(text + len, sizeof text - len, ", carried over from test %d,", from);
   return text;
 }
 
 // The first check that fails is reported.
 int check_counts(int test_no, int n, int m) {
   if (n < 0 || n > MAX_N)
-    return stop_run("test %d: %s is outside 0 .. %d", test_no, count_text(test_no, "n", n, control.n_from), MAX_N);
+    return stop_run("test %d: %s is outside 0 .. %d", test_no,
+                    count_text(test_no, "n", n, control.n_from), MAX_N);
   const char* m_text = count_text(test_no, "m", m, control.m_from);
   int m_max = n == 0 ? 0 : MAX_OPERATIONS - n;
   if (m < 0) return stop_run("test %d: %s is outside 0 .. %d", test_no, m_text, m_max);
   if (n == 0 && m != 0)
-    return stop_run("test %d: %s is outside 0 .. 0: with n = 0 there can be no query", test_no, m_text);
+    return stop_run("test %d: %s is outside 0 .. 0: with n = 0 there can be no query", test_no,
+                    m_text);
   if (m > m_max)
-    return stop_run("test %d: %s is outside 0 .. %d: n + m may be at most %d", test_no, m_text, m_max,
-                MAX_OPERATIONS);
+    return stop_run("test %d: %s is outside 0 .. %d: n + m may be at most %d", test_no, m_text,
+                    m_max, MAX_OPERATIONS);
   return 0;
 }
 

@@ -45,12 +45,14 @@ int write_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
   else
     generate_script(n, m);
   compress_ranks(n);
-  if (!closed_cleanly()) return stop_run("test %d: cannot write %s: %s", test_no, infile, errno_text());
+  if (!closed_cleanly())
+    return stop_run("test %d: cannot write %s: %s", test_no, infile, errno_text());
   std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
   if ((status = open_output(test_no, outfile))) return status;
   answer_queries(n, m);
   interrupt::block();  // until finish_test: the test is whole once this check has passed
-  if (!closed_cleanly()) return stop_run("test %d: cannot write %s: %s", test_no, outfile, errno_text());
+  if (!closed_cleanly())
+    return stop_run("test %d: cannot write %s: %s", test_no, outfile, errno_text());
   return 0;
 }
 
@@ -84,10 +86,14 @@ const char* utf16_fix() {
   const char* cmd = "type control.txt | kthgen.exe";
   static char both[160];
   switch (platform::parent_shell()) {
-    case platform::Shell::powershell: return powershell;
-    case platform::Shell::cmd: return cmd;
-    case platform::Shell::posix: return "iconv -f UTF-16 -t UTF-8 control.txt | kthgen";
-    case platform::Shell::unknown: break;
+    case platform::Shell::powershell:
+      return powershell;
+    case platform::Shell::cmd:
+      return cmd;
+    case platform::Shell::posix:
+      return "iconv -f UTF-16 -t UTF-8 control.txt | kthgen";
+    case platform::Shell::unknown:
+      break;
   }
   std::snprintf(both, sizeof both, "in PowerShell: %s; in cmd: %s", powershell, cmd);
   return both;
@@ -98,17 +104,20 @@ const char* utf16_fix() {
 int read_highest(const std::vector<ShapedTests>& shaped, int& last_test) {
   ReadResult r = read_control(true);
   if (r.status == ReadStatus::utf16)
-    return stop_run("the control stream is UTF-16 text (as PowerShell's > writes it); %s", utf16_fix());
+    return stop_run("the control stream is UTF-16 text (as PowerShell's > writes it); %s",
+                    utf16_fix());
   if (r.status != ReadStatus::ok)
     return stop_run("the highest test number cannot be read: %s", read_failure(r));
   last_test = r.value;
   for (const ShapedTests& s : shaped)
     if (s.last > last_test)
-      return stop_run("--shape %s: test %d is above the highest test number, %d", s.arg.c_str(), s.last,
-                  last_test);
+      return stop_run("--shape %s: test %d is above the highest test number, %d", s.arg.c_str(),
+                      s.last, last_test);
   if (last_test < FIRST_TEST)
-    note("the highest test number is %d, below 11, so no test was written (the first number is the"
-         " highest test number; tests start at 11)", last_test);
+    note(
+        "the highest test number is %d, below 11, so no test was written (the first number is the"
+        " highest test number; tests start at 11)",
+        last_test);
   return 0;
 }
 
@@ -143,7 +152,8 @@ int batch(const std::vector<ShapedTests>& shaped) {
   }
   if (last_test >= FIRST_TEST) {  // still in run_test's block: the last file's close decides
     errno = 0;
-    if (!close_stdout()) return stop_run("test %d: cannot write %s: %s", last_test, outfile, errno_text());
+    if (!close_stdout())
+      return stop_run("test %d: cannot write %s: %s", last_test, outfile, errno_text());
     finish_test(last_test);
   }
   erase_progress();

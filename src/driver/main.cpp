@@ -118,11 +118,14 @@ std::string parse_shape(const std::string& arg, ShapedTests& s) {
   s.first = test_number(tests.substr(0, dash));
   s.last = dash == std::string::npos ? s.first : test_number(tests.substr(dash + 1));
   if (s.first < 0 || s.last < s.first)
-    return "malformed tests \"" + tests + "\": give a test number or a range A-B with A <= B, in plain"
+    return "malformed tests \"" + tests +
+           "\": give a test number or a range A-B with A <= B, in plain"
            " digits";
-  if (s.first < FIRST_TEST) return "test " + std::to_string(s.first) + " is below 11 (tests start at 11)";
+  if (s.first < FIRST_TEST)
+    return "test " + std::to_string(s.first) + " is below 11 (tests start at 11)";
   if (!shape_named(shape, s.shape))
-    return "unknown shape \"" + shape + "\"; the shapes are ascending or descending, top, dense and ids,"
+    return "unknown shape \"" + shape +
+           "\"; the shapes are ascending or descending, top, dense and ids,"
            " joined by + with at most one of each (such as ascending+dense+ids)";
   return "";
 }
@@ -146,22 +149,28 @@ int tool::run(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); i++) {
     const std::string& word = words[i];
     if (word == "--shape") {
-      if (++i == words.size()) return refuse("--shape needs TESTS=SHAPE after it, such as --shape 12=ascending");
+      if (++i == words.size())
+        return refuse("--shape needs TESTS=SHAPE after it, such as --shape 12=ascending");
       ShapedTests s;
       if (std::string why = parse_shape(words[i], s); !why.empty())
         return refuse("--shape " + words[i] + ": " + why);
       for (const ShapedTests& other : shaped)
         if (int t = shared_test(s, other))
-          return refuse("--shape " + s.arg + ": test " + std::to_string(t) + " is named twice (also by"
-                        " --shape " + other.arg + ")");
+          return refuse("--shape " + s.arg + ": test " + std::to_string(t) +
+                        " is named twice (also by"
+                        " --shape " +
+                        other.arg + ")");
       shaped.push_back(s);
     } else if (word.rfind("--shape=", 0) == 0) {
       return refuse("unknown option \"" + word + "\": give it as --shape " + word.substr(8));
     } else if (!word.empty() && word[0] == '-') {
-      return refuse("unknown option \"" + word + "\" (kthgen --help lists them; a file named like an"
-                    " option is given as ./" + word + ")");
+      return refuse("unknown option \"" + word +
+                    "\" (kthgen --help lists them; a file named like an"
+                    " option is given as ./" +
+                    word + ")");
     } else if (file >= 0) {
-      return refuse("a second FILE \"" + word + "\" after \"" + words[file] + "\": kthgen reads one"
+      return refuse("a second FILE \"" + word + "\" after \"" + words[file] +
+                    "\": kthgen reads one"
                     " control file");
     } else {
       file = static_cast<int>(i);
@@ -169,7 +178,7 @@ int tool::run(const std::vector<std::string>& words) {
   }
   errno = 0;
   if (file >= 0 && !platform::reopen_stdin(tool::path(words[file])))
-    return refuse("cannot open " + words[file] + ": " + (errno ? std::strerror(errno) : "unknown error"));
+    return refuse("cannot open " + words[file] + ": " +
+                  (errno ? std::strerror(errno) : "unknown error"));
   return run_batch(shaped, platform::is_console(stderr) && !platform::is_console(stdin));
 }
-

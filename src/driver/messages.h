@@ -5,7 +5,7 @@
 
 struct Progress {
   bool on = false;  // standard error is a terminal that no typed input shares
-  int width = 0;  // length of the progress line on standard error; 0 while none stands there
+  int width = 0;    // length of the progress line on standard error; 0 while none stands there
   std::chrono::steady_clock::time_point started;
 };
 extern Progress progress;

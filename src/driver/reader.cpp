@@ -25,7 +25,8 @@ ReadResult read_number(std::FILE* in, bool first, int& lines) {
   if (c == EOF && std::ferror(in)) return stream_ended(in);
   if (c == EOF || !std::isdigit(c)) {
     if (c != EOF) std::ungetc(c, in);
-    return sign ? ReadResult{ReadStatus::lone_sign, 0, sign} : ReadResult{ReadStatus::not_a_number, 0, c};
+    return sign ? ReadResult{ReadStatus::lone_sign, 0, sign}
+                : ReadResult{ReadStatus::not_a_number, 0, c};
   }
   // Magnitudes up to 2^31 are tracked exactly; larger ones only as too large.
   long long magnitude = c - '0';
@@ -58,7 +59,8 @@ ReadResult read_first_int(std::FILE* in) {
     // A whole mark or nothing: a partial one is a non-number named by its first byte.
     const char* rest = c == 0xEF ? "\xBB\xBF" : c == 0xFE ? "\xFF" : "\xFE";
     for (; *rest; rest++)
-      if (std::getc(in) != static_cast<unsigned char>(*rest)) return {ReadStatus::not_a_number, 0, c};
+      if (std::getc(in) != static_cast<unsigned char>(*rest))
+        return {ReadStatus::not_a_number, 0, c};
     if (c != 0xEF) return {ReadStatus::utf16, 0, 0};
   } else if (c == EOF) {
     return stream_ended(in);  // a second read could pass over an error
@@ -71,9 +73,12 @@ ReadResult read_first_int(std::FILE* in) {
 const char* read_failure(const ReadResult& r) {
   static char text[64];
   switch (r.status) {
-    case ReadStatus::ended: return "the control stream has ended";
-    case ReadStatus::out_of_range: return "it lies outside -2147483648 .. 2147483647";
-    case ReadStatus::utf16: return "the control stream is UTF-16 text";
+    case ReadStatus::ended:
+      return "the control stream has ended";
+    case ReadStatus::out_of_range:
+      return "it lies outside -2147483648 .. 2147483647";
+    case ReadStatus::utf16:
+      return "the control stream is UTF-16 text";
     case ReadStatus::lone_sign:
       std::snprintf(text, sizeof text, "'%c' has no digit after it", r.found);
       return text;
@@ -83,8 +88,10 @@ const char* read_failure(const ReadResult& r) {
       else
         std::snprintf(text, sizeof text, "byte %d stands where a number should", r.found);
       return text;
-    case ReadStatus::failed: return r.found ? std::strerror(r.found) : "unknown error";
-    case ReadStatus::ok: break;
+    case ReadStatus::failed:
+      return r.found ? std::strerror(r.found) : "unknown error";
+    case ReadStatus::ok:
+      break;
   }
   return "";
 }

@@ -10,9 +10,9 @@ enum class ReadStatus { ok, ended, not_a_number, lone_sign, out_of_range, utf16,
 
 struct ReadResult {
   ReadStatus status;
-  int value;  // set only when status is ok
-  int found;  // not_a_number: the character where a digit should be; lone_sign: the sign;
-              // failed: errno
+  int value;      // set only when status is ok
+  int found;      // not_a_number: the character where a digit should be; lone_sign: the sign;
+                  // failed: errno
   int lines = 0;  // line feeds that the read consumed
 };
 

@@ -13,7 +13,7 @@
 namespace {
 
 struct StandardOutput {
-  bool open = true;  // false once standard output has been closed for good
+  bool open = true;       // false once standard output has been closed for good
   bool buffered = false;  // whether it has buffer yet
   // Set once before the first file (glibc ignores a size given without a
   // buffer). Static, so it outlives every stream.
@@ -45,7 +45,8 @@ bool attach(int fd) {
   std::fflush(stdout);
   if (fd == 1) return true;  // standard output was closed, and the file took its place
   bool ok = platform::attach_stdout(fd);
-  if (ok && !out.buffered) std::setvbuf(stdout, out.buffer, _IOFBF, sizeof out.buffer);  // else slower
+  if (ok && !out.buffered)
+    std::setvbuf(stdout, out.buffer, _IOFBF, sizeof out.buffer);  // else slower
   out.buffered = out.buffered || ok;
   return ok;
 }

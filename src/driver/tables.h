@@ -17,14 +17,14 @@ struct Op {
   int arg2;  // value of an insertion, later its descending rank
 };
 
-extern Op A[TABLE_CAPACITY];  // operation table, one row per operation
-extern int B[TABLE_CAPACITY];  // rank tree: Fenwick counters over descending ranks
-extern int C[TABLE_CAPACITY];  // C[r]: id of the element of descending rank r
-extern int D[TABLE_CAPACITY];  // id pool
-extern int E[VALUE_POOL_CAPACITY];  // value pool (the ladder); E[0] stays 0
+extern Op A[TABLE_CAPACITY];                // operation table, one row per operation
+extern int B[TABLE_CAPACITY];               // rank tree: Fenwick counters over descending ranks
+extern int C[TABLE_CAPACITY];               // C[r]: id of the element of descending rank r
+extern int D[TABLE_CAPACITY];               // id pool
+extern int E[VALUE_POOL_CAPACITY];          // value pool (the ladder); E[0] stays 0
 extern std::vector<std::pair<int, int>> V;  // (value, operation number) per insertion
 extern std::vector<std::pair<int, int>> W;  // (operation number, position in sorted V)
-extern int inserted, queried;  // the generator's per-test counters
+extern int inserted, queried;               // the generator's per-test counters
 
 // Clears what a test of n insertions will read or raise.
 void reset_test(int n);

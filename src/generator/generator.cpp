@@ -73,7 +73,8 @@ void generate_shaped_script(int n, int m, Shape shape) {
     for (int j = 0; j < n; j++) A[V[j].second].arg2 = V[j].first = j + 1;
   }
   if (shape.top && n > 0) {
-    int raise = VALUE_POOL_FACTOR * VALUE_STEP_MAX * n - std::max_element(V.begin(), V.end())->first;
+    int raise =
+        VALUE_POOL_FACTOR * VALUE_STEP_MAX * n - std::max_element(V.begin(), V.end())->first;
     for (auto& [value, i] : V) A[i].arg2 = value += raise;
   }
   if (shape.ids) {

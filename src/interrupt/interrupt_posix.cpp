@@ -17,7 +17,7 @@ using namespace shared;
 namespace {
 
 const int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXCPU};
-sigset_t caught;  // the signals that this run handles
+sigset_t caught;              // the signals that this run handles
 thread_local sigset_t saved;  // this thread's mask before its outermost block()
 thread_local int depth;
 

@@ -56,16 +56,20 @@ void install(void (*close_output)()) {
 
 void block() {
   if (!installed) return;
-  if (!worker) EnterCriticalSection(&lock);
-  else if (depth == 0) open_section();
+  if (!worker)
+    EnterCriticalSection(&lock);
+  else if (depth == 0)
+    open_section();
   depth++;
 }
 
 void unblock() {
   if (!installed) return;
   depth--;
-  if (!worker) LeaveCriticalSection(&lock);
-  else if (depth == 0) open_sections--;
+  if (!worker)
+    LeaveCriticalSection(&lock);
+  else if (depth == 0)
+    open_sections--;
 }
 
 void settle() {

@@ -79,14 +79,18 @@ int write_one(const string& input) {
   }
   interrupt::block();
   string why = platform::replace_file(temp, to);
-  if (why.empty()) interrupt::clear_paths();
-  else interrupt::remove_paths();
+  if (why.empty())
+    interrupt::clear_paths();
+  else
+    interrupt::remove_paths();
   interrupt::unblock();
   if (!why.empty()) {
-    tool::complain("cannot rename " + temp_name + " to " + shown + ": " + why + "; " + shown + " is as it was");
+    tool::complain("cannot rename " + temp_name + " to " + shown + ": " + why + "; " + shown +
+                   " is as it was");
     return 2;
   }
-  platform::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) + (j.script.m == 1 ? " answer" : " answers") + ")\n");
+  platform::print(stdout, "wrote " + shown + " (" + std::to_string(j.script.m) +
+                              (j.script.m == 1 ? " answer" : " answers") + ")\n");
   return 0;
 }
 
@@ -95,7 +99,8 @@ int write_one(const string& input) {
 int write_answer_files(const std::vector<string>& inputs) {
   // An interrupt held back during the rename ends the run just after it: the
   // file being written may already be the new one.
-  interrupt::set_message("kthcheck: interrupted; each answer file is as it was or whole, none in part");
+  interrupt::set_message(
+      "kthcheck: interrupted; each answer file is as it was or whole, none in part");
   interrupt::install(nullptr);
   int status = 0;
   for (const string& input : inputs) {
@@ -107,6 +112,7 @@ int write_answer_files(const std::vector<string>& inputs) {
   interrupt::settle();
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     return tool::complain(string("cannot write the list of files: ") + std::strerror(errno) +
-                          "; the answer files of the passing inputs are written"), 2;
+                          "; the answer files of the passing inputs are written"),
+           2;
   return status;
 }

@@ -21,7 +21,9 @@ string describe(char c) {
   return "byte " + std::to_string(static_cast<unsigned char>(c));
 }
 
-string range(long long lo, long long hi) { return std::to_string(lo) + " .. " + std::to_string(hi); }
+string range(long long lo, long long hi) {
+  return std::to_string(lo) + " .. " + std::to_string(hi);
+}
 
 // Walks a file line by line; every line must end with LF, or every line with CR LF,
 // and a CR stands nowhere else.
@@ -42,7 +44,8 @@ class Lines {
       return false;
     }
     if (nl == string::npos) {
-      fault = here("expected a line end, found end of file; save it with a line end after the last line");
+      fault = here(
+          "expected a line end, found end of file; save it with a line end after the last line");
       return false;
     }
     pos_ = nl + 1;
@@ -50,8 +53,8 @@ class Lines {
     if (crlf) line.remove_suffix(1);
     if (number_ == 1) crlf_ = crlf;
     if (crlf == crlf_) return true;
-    fault = here(string("expected ") + (crlf_ ? "CR LF" : "LF") + " line ends as on line 1, found " +
-                 (crlf ? "CR LF" : "LF"));
+    fault = here(string("expected ") + (crlf_ ? "CR LF" : "LF") +
+                 " line ends as on line 1, found " + (crlf ? "CR LF" : "LF"));
     return false;
   }
 
@@ -139,14 +142,17 @@ string check_operation(const std::vector<long long>& f, int line, const Script& 
            (kind == 1 ? "an insertion" : "a query") + ", found " + std::to_string(f.size());
   if (kind == 1) {
     if (seen.inserted == s.n)
-      return "expected a query after n = " + std::to_string(s.n) + " insertions, found an insertion";
-    if (!in(f[1], 1, s.n)) return "expected an id in " + range(1, s.n) + ", found " + std::to_string(f[1]);
+      return "expected a query after n = " + std::to_string(s.n) +
+             " insertions, found an insertion";
+    if (!in(f[1], 1, s.n))
+      return "expected an id in " + range(1, s.n) + ", found " + std::to_string(f[1]);
     if (seen.id_line.empty()) seen.id_line.assign(s.n + 1, 0);  // at the first insertion
     if (int other = seen.id_line[f[1]])
       return "expected an id not used before, found " + std::to_string(f[1]) + " (also on line " +
              std::to_string(other) + ")";
     long long top = VALUE_FACTOR * s.n;
-    if (!in(f[2], 1, top)) return "expected a value in " + range(1, top) + ", found " + std::to_string(f[2]);
+    if (!in(f[2], 1, top))
+      return "expected a value in " + range(1, top) + ", found " + std::to_string(f[2]);
     auto [it, fresh] = seen.values.emplace(f[2], line);
     if (!fresh)
       return "expected a value not used before, found " + std::to_string(f[2]) + " (also on line " +
@@ -172,7 +178,8 @@ long long digit_count(long long x) { return x < 10 ? 1 : 1 + digit_count(x / 10)
 // UTF-16 text without one (a zero byte beside an ASCII character); else "".
 string encoding_fault(const string& bytes, const string& name) {
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    return name + " starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark";
+    return name +
+           " starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark";
   if (bytes.size() < 2) return "";
   unsigned char a = bytes[0], b = bytes[1];
   auto ascii = [](unsigned char c) { return c >= '\t' && c < 127; };
@@ -185,7 +192,7 @@ string encoding_fault(const string& bytes, const string& name) {
 
 long long input_size_limit(int n, int m) {
   long long insertion = 5 + digit_count(n) + digit_count(VALUE_FACTOR * n);  // "1 ID VALUE\r\n"
-  long long query = 4 + digit_count(n);                                  // "2 K\r\n"
+  long long query = 4 + digit_count(n);                                      // "2 K\r\n"
   return digit_count(n) + 1 + digit_count(m) + 2 + n * insertion + m * query;
 }
 
@@ -245,7 +252,8 @@ string check_answers(const string& bytes, const string& name, const Script& scri
       return lines.after("expected " + std::to_string(answer) + ", found end of file");
     if (!lines.next(line, fault)) return fault;
     if (!numbers(line, f, fault)) return lines.here(fault);
-    if (f.size() != 1) return lines.here("expected one id, found " + std::to_string(f.size()) + " numbers");
+    if (f.size() != 1)
+      return lines.here("expected one id, found " + std::to_string(f.size()) + " numbers");
     if (f[0] != answer)
       return lines.here("expected " + std::to_string(answer) + ", found " + std::to_string(f[0]));
   }

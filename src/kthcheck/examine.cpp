@@ -49,7 +49,8 @@ Ranks ranks_of(const Script& s) {
   for (const RefOp& op : s.ops)
     if (op.kind == 1) v.emplace_back(op.value, static_cast<int>(v.size())), ids.push_back(op.a);
   std::sort(v.begin(), v.end(), std::greater<>());
-  Ranks r{std::vector<int>(v.size() + 1), std::vector<int>(v.size() + 1), std::vector<int>(v.size())};
+  Ranks r{std::vector<int>(v.size() + 1), std::vector<int>(v.size() + 1),
+          std::vector<int>(v.size())};
   for (std::size_t i = 0; i < v.size(); i++) {
     r.value[i + 1] = v[i].first, r.id[i + 1] = ids[v[i].second];
     r.of_insertion[v[i].second] = static_cast<int>(i) + 1;
@@ -174,7 +175,8 @@ Facts examine(const Script& s) {
       for (int v = 0; v < 2; v++)
         st.treap[v] = 1 + std::max(before(at[r].up[v]), static_cast<int>(g > 0)) +
                       std::max(after(at[r].down[v]), static_cast<int>(g < inserted));
-      st.bucket[0] = before(first[at[r].bucket]), st.bucket[1] = in_bucket[at[r].bucket]++ - st.bucket[0];
+      st.bucket[0] = before(first[at[r].bucket]),
+      st.bucket[1] = in_bucket[at[r].bucket]++ - st.bucket[0];
       held.add(r);
       at[r].held = 1;
       st.greater = g;
@@ -183,10 +185,10 @@ Facts examine(const Script& s) {
     }
     st.depth = at[r].depth;
     for (int i = 0; i < M; i++)
-      for (int v = 0; v <= MODELS[i].variants; v++) total.t[v][st.query][i] += MODELS[i].cost(st, v);
+      for (int v = 0; v <= MODELS[i].variants; v++)
+        total.t[v][st.query][i] += MODELS[i].cost(st, v);
   }
   return facts_of(s, total);
 }
 
 std::vector<long long> wrong::steps(const Script& s) { return examine(s).steps; }
-

@@ -57,7 +57,8 @@ string scan_folder(Folder& f) {
     std::error_code type_ec;
     if (it->is_directory(type_ec)) continue;
     for (int i = 0; i < 5; i++) {
-      string ending = ENDINGS[i], stem = name.substr(0, name.size() - std::min(name.size(), ending.size()));
+      string ending = ENDINGS[i],
+             stem = name.substr(0, name.size() - std::min(name.size(), ending.size()));
       if (all_digits(stem) && stem + ending == name) {
         f.digits[stem] |= 1 << i, f.endings |= 1 << i;
         break;
@@ -108,7 +109,8 @@ string example(const Part& p) {
   for (int bit : {p.form->out, p.form->in})
     for (const auto& [stem, bits] : names_of(p))
       if (bits & bit)
-        return p.folder->shown + dot + stem + (bit == p.form->in ? p.form->in_end : p.form->out_end);
+        return p.folder->shown + dot + stem +
+               (bit == p.form->in ? p.form->in_end : p.form->out_end);
   return "";
 }
 
@@ -158,15 +160,19 @@ string list_folder(const fs::path& dir, std::vector<Entry>& entries) {
     if (!fs::is_directory(f.path, ec)) continue;
     if (string why = scan_folder(f); !why.empty()) return why;
     std::size_t before = parts.size();
-    if (i < 2) add_parts(f, true, parts);
-    else if (f.endings & (BARE | A)) parts.push_back({&f, &FORMS[2]});  // other names are not Polygon's
+    if (i < 2)
+      add_parts(f, true, parts);
+    else if (f.endings & (BARE | A))
+      parts.push_back({&f, &FORMS[2]});  // other names are not Polygon's
     if (parts.size() == before)
-      empty += string("; ") + PACKAGE[i] + (i < 2 ? " holds no NN.in or NN.ans" : " holds no NN or NN.a");
+      empty += string("; ") + PACKAGE[i] +
+               (i < 2 ? " holds no NN.in or NN.ans" : " holds no NN or NN.a");
   }
   string shown = tool::name(dir);
   if (parts.empty() && !empty.empty()) return "no test in folder " + shown + ": " + empty.substr(2);
   if (parts.empty())
-    return "no test in folder " + shown + ": no .N.in or .N.out (kthgen), data/sample, data/secret or "
+    return "no test in folder " + shown +
+           ": no .N.in or .N.out (kthgen), data/sample, data/secret or "
            "tests (a package), NN.in, NN.ans, NN.out, NN or NN.a (a folder of packed tests)";
   string found;  // the first file of each layout
   bool mixed = false;

@@ -62,8 +62,10 @@ bool flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 // SECONDS of --time-limit: a decimal number above 0 and at most 1000, such as 2 or 1.5.
 bool seconds_of(const std::string& text, double& seconds) {
   std::size_t dot = text.find('.');
-  std::string whole = text.substr(0, dot), part = dot == std::string::npos ? "" : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > 4 || whole.find_first_not_of("0123456789") != std::string::npos ||
+  std::string whole = text.substr(0, dot),
+              part = dot == std::string::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 4 ||
+      whole.find_first_not_of("0123456789") != std::string::npos ||
       (dot != std::string::npos && (part.empty() || part.size() > 3 ||
                                     part.find_first_not_of("0123456789") != std::string::npos)))
     return false;
@@ -109,20 +111,29 @@ struct Options {
 int parse(const std::vector<std::string>& args, Options& o) {
   for (std::size_t i = 0; i < args.size(); i++) {
     const std::string& arg = args[i];
-    if (arg == "--report") o.report = true;
-    else if (arg == "--answers") o.answers = true;
-    else if (arg == "--jobs" && i + 1 == args.size()) return usage_error("--jobs needs a number of threads");
+    if (arg == "--report")
+      o.report = true;
+    else if (arg == "--answers")
+      o.answers = true;
+    else if (arg == "--jobs" && i + 1 == args.size())
+      return usage_error("--jobs needs a number of threads");
     else if (arg == "--jobs") {
-      if (std::string why = parallel::parse_jobs(args[++i], o.jobs); !why.empty()) return usage_error(why);
+      if (std::string why = parallel::parse_jobs(args[++i], o.jobs); !why.empty())
+        return usage_error(why);
     } else if (arg == "--time-limit" && i + 1 == args.size())
       return usage_error("--time-limit needs SECONDS after it, such as --time-limit 2");
     else if (arg == "--time-limit" && !seconds_of(args[++i], o.limit))
-      return usage_error("--time-limit " + args[i] + ": expected seconds above 0 and at most 1000, such as 2"
+      return usage_error("--time-limit " + args[i] +
+                         ": expected seconds above 0 and at most 1000, such as 2"
                          " or 1.5");
-    else if (arg == "--time-limit") o.limited = true;
-    else if (arg == "--write-answers") o.write = true;
-    else if (!arg.empty() && arg[0] == '-') return usage_error("unknown option " + arg);
-    else o.words.push_back(arg);
+    else if (arg == "--time-limit")
+      o.limited = true;
+    else if (arg == "--write-answers")
+      o.write = true;
+    else if (!arg.empty() && arg[0] == '-')
+      return usage_error("unknown option " + arg);
+    else
+      o.words.push_back(arg);
   }
   return -1;
 }
@@ -140,14 +151,15 @@ int refuse_mix(Options& o) {
   if (o.write && count == 0) return usage_error("--write-answers takes input files, found none");
   if (o.write) return -1;
   if (count > 2)
-    return usage_error("expected a folder, or FILE.in and FILE.out, found " + std::to_string(count) +
-                       " names");
+    return usage_error("expected a folder, or FILE.in and FILE.out, found " +
+                       std::to_string(count) + " names");
   if (o.report && count > 1) return usage_error("--report takes one folder, found 2 names");
   if (o.words.empty()) o.words.push_back(".");
   std::error_code ec;
   for (const std::string& word : o.words)
     if (count == 2 && fs::is_directory(tool::path(word), ec))
-      return usage_error(word + " is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]");
+      return usage_error(
+          word + " is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]");
   return -1;
 }
 

@@ -11,15 +11,15 @@ struct Step {
   bool query;
   long long k;         // a query's k
   long long inserted;  // the elements inserted before the operation
-  int rank;            // descending rank among the test's n values: the new element's or the answer's
-  long long depth;     // depth in the unbalanced search tree (root 1): the new node's or the answer's
-  long long greater;   // an insertion: the greater values held before it
-  bool high;           // a query: a value of 2^30 or more was inserted before it
-  long long treap[2];  // depth in the treap with the id as priority, smallest or largest id at the
-                       // root: where the new node is attached, or the answer's (a lower bound)
-  long long bucket[2]; // an insertion: the greater and the smaller values held in its bucket;
-                       // a query: the bucket counters walked from the nearer end (the
-                       // top, or the bottom with k' = inserted - k + 1), a lower bound
+  int rank;         // descending rank among the test's n values: the new element's or the answer's
+  long long depth;  // depth in the unbalanced search tree (root 1): the new node's or the answer's
+  long long greater;    // an insertion: the greater values held before it
+  bool high;            // a query: a value of 2^30 or more was inserted before it
+  long long treap[2];   // depth in the treap with the id as priority, smallest or largest id at the
+                        // root: where the new node is attached, or the answer's (a lower bound)
+  long long bucket[2];  // an insertion: the greater and the smaller values held in its bucket;
+                        // a query: the bucket counters walked from the nearer end (the
+                        // top, or the bottom with k' = inserted - k + 1), a lower bound
 };
 
 // A model of a wrong solution. One that answers wrongly costs 1 per answer that differs, and
@@ -28,15 +28,15 @@ struct Step {
 // total counts. It is caught where its estimated time is 1.25 times the time limit or more.
 struct Model {
   const char* name;
-  long long limit;                            // an answer model's threshold
-  long long (*cost)(const Step& s, int v);    // the steps of one operation in variant v
-  double insertion_ns, query_ns;              // a slow model's time per step; 0 for an answer model
-  const char* hint;                           // an answer model: what test would catch it; a slow
-                                              // model: the shape of its slowest test ("" random)
-  long long worst_insertion, worst_query;     // a slow model's steps on that test, of the largest
-                                              // size (kthgen_rates --worst, seed 1)
-  bool variants = false;                      // whether variant 1 differs from variant 0
-  bool at_largest = false;                    // an answer model whose hint ends ", such as " largest()
+  long long limit;                          // an answer model's threshold
+  long long (*cost)(const Step& s, int v);  // the steps of one operation in variant v
+  double insertion_ns, query_ns;            // a slow model's time per step; 0 for an answer model
+  const char* hint;                         // an answer model: what test would catch it; a slow
+                                            // model: the shape of its slowest test ("" random)
+  long long worst_insertion, worst_query;   // a slow model's steps on that test, of the largest
+                                            // size (kthgen_rates --worst, seed 1)
+  bool variants = false;                    // whether variant 1 differs from variant 0
+  bool at_largest = false;  // an answer model whose hint ends ", such as " largest()
 };
 
 // A fast correct solution, per operation read and answered.

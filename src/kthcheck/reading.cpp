@@ -95,7 +95,8 @@ string read_answers(const Entry& e, Judgement& j) {
   make_room(j.out, e.out, limit);
   if (string fault = f.read_on(j.out, limit, e.out_name, j.result); !fault.empty()) return fault;
   if (f.ended()) return "";
-  return e.out_name + ": larger than the answers to a test with " + counts_text(j.script) + " can be";
+  return e.out_name + ": larger than the answers to a test with " + counts_text(j.script) +
+         " can be";
 }
 
 bool read_file(const fs::path& path, string& bytes, string& reason) {

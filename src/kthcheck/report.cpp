@@ -20,7 +20,6 @@ std::string without_crs(const std::string& bytes) {
   return r;
 }
 
-
 }  // namespace
 
 namespace {
@@ -37,7 +36,8 @@ std::string about(double t) { return t < 0.001 ? "under 0.001 s" : "about " + se
 
 // A slow model's estimate on its slowest test within the task's limits, n = 214748, m = 785352.
 double worst(const Model& md) {
-  return 1e-9 * (IO_NS * MAX_OPERATIONS + md.insertion_ns * md.worst_insertion + md.query_ns * md.worst_query);
+  return 1e-9 * (IO_NS * MAX_OPERATIONS + md.insertion_ns * md.worst_insertion +
+                 md.query_ns * md.worst_query);
 }
 
 }  // namespace
@@ -48,8 +48,10 @@ Report::Report(double time_limit)
 // Once every model is caught, a test can add only the cases it covers.
 Facts Report::measure(const Script& script, const std::string& in) const {
   Facts f;
-  if (all_caught_) f.covers = covers(script);
-  else f = examine(script);
+  if (all_caught_)
+    f.covers = covers(script);
+  else
+    f = examine(script);
   f.hash = std::hash<std::string>()(without_crs(in));
   return f;
 }
@@ -60,10 +62,13 @@ void Report::fold(const std::string& label, const Facts& facts, const std::files
   for (int i = 0; i < static_cast<int>(facts.steps.size()); i++) {
     bool slow = MODELS[i].insertion_ns > 0;
     if (slow && facts.seconds[i] > slowest_[i].second) slowest_[i] = {label, facts.seconds[i]};
-    bool caught = slow ? facts.seconds[i] >= CATCH_MARGIN * limit_ : facts.steps[i] > MODELS[i].limit;
-    if (caught && caught_[i].empty()) caught_[i] = label + (slow ? ", " + about(facts.seconds[i]) : "");
+    bool caught =
+        slow ? facts.seconds[i] >= CATCH_MARGIN * limit_ : facts.steps[i] > MODELS[i].limit;
+    if (caught && caught_[i].empty())
+      caught_[i] = label + (slow ? ", " + about(facts.seconds[i]) : "");
   }
-  all_caught_ = std::none_of(caught_.begin(), caught_.end(), [](const std::string& l) { return l.empty(); });
+  all_caught_ =
+      std::none_of(caught_.begin(), caught_.end(), [](const std::string& l) { return l.empty(); });
   // Only a hash of each input is kept; a match is confirmed by reading both files again.
   auto [from, to] = inputs_.equal_range(facts.hash);
   std::string bytes, earlier, reason;
@@ -82,8 +87,9 @@ void Report::add(const std::string& label, const Script& script, const std::stri
 std::vector<std::string> Report::lines() const {
   std::vector<std::string> r;
   for (int i = 0; i < CASES; i++)
-    r.push_back(first_[i].empty() ? std::string("not covered: ") + case_name(i)
-                                  : std::string("covered: ") + case_name(i) + " (" + first_[i] + ")");
+    r.push_back(first_[i].empty()
+                    ? std::string("not covered: ") + case_name(i)
+                    : std::string("covered: ") + case_name(i) + " (" + first_[i] + ")");
   for (std::size_t i = 0; i < caught_.size(); i++) {
     const Model& md = MODELS[i];
     if (!caught_[i].empty()) {
@@ -97,14 +103,17 @@ std::vector<std::string> Report::lines() const {
     }
     if (!slowest_[i].first.empty())
       line += " (slowest " + slowest_[i].first + ", " + about(slowest_[i].second) + ")";
-    std::string test = (*md.hint ? "kthgen --shape N=" + std::string(md.hint) + ", " : std::string("")) + largest();
+    std::string test =
+        (*md.hint ? "kthgen --shape N=" + std::string(md.hint) + ", " : std::string("")) +
+        largest();
     double w = worst(md);
     if (w >= CATCH_MARGIN * limit_)
       line += ": add a test with " + test + " (" + about(w) + ")";
     else if (char margin[16]; std::snprintf(margin, sizeof margin, "%g x ", CATCH_MARGIN) > 0)
-      line += ": no test within the task's limits takes more than " + (w < limit_ ? "" : std::string(margin)) +
-              secs(limit_) + " s; the slowest, " + test + ", takes " + about(w) +
-              " and would catch it at a time limit below " + secs(w / CATCH_MARGIN) + " s";
+      line += ": no test within the task's limits takes more than " +
+              (w < limit_ ? "" : std::string(margin)) + secs(limit_) + " s; the slowest, " + test +
+              ", takes " + about(w) + " and would catch it at a time limit below " +
+              secs(w / CATCH_MARGIN) + " s";
     r.push_back(line);
   }
   r.insert(r.end(), duplicates_.begin(), duplicates_.end());

@@ -14,7 +14,8 @@
 namespace wrong {
 int count();
 const char* name(int model);  // model 0 .. count() - 1
-std::string hint(int model);  // an answer model: the test that catches it; a slow one: its kthgen options
+std::string hint(
+    int model);  // an answer model: the test that catches it; a slow one: its kthgen options
 // What one script costs each model, in the order of the models: its steps by the model's rule,
 // or, for a model that answers wrongly, how many of its answers differ (or cannot be given).
 std::vector<long long> steps(const Script& script);
@@ -23,11 +24,11 @@ std::vector<long long> steps(const Script& script);
 // What one passing test gives the report, from its script alone: a test can be examined
 // apart from the others, and the results folded in test order by Report::fold.
 struct Facts {
-  std::vector<bool> covers;      // per case
-  std::vector<long long> steps;  // per model, as wrong::steps
+  std::vector<bool> covers;                // per case
+  std::vector<long long> steps;            // per model, as wrong::steps
   std::vector<long long> insertion_steps;  // per model: the part of steps that insertions take
-  std::vector<double> seconds;   // per slow model: its estimated time on the test; 0 for the others
-  std::size_t hash = 0;          // of the input file's bytes without CRs (set by Report::measure)
+  std::vector<double> seconds;  // per slow model: its estimated time on the test; 0 for the others
+  std::size_t hash = 0;         // of the input file's bytes without CRs (set by Report::measure)
 };
 Facts examine(const Script& script);
 
@@ -53,9 +54,9 @@ class Report {
 
  private:
   static constexpr int CASES = 10;
-  double limit_;                       // seconds
-  std::string first_[CASES];           // the label of the first test that covers each case
-  std::vector<std::string> caught_;    // the first test catching each model, with its estimate
+  double limit_;                     // seconds
+  std::string first_[CASES];         // the label of the first test that covers each case
+  std::vector<std::string> caught_;  // the first test catching each model, with its estimate
   std::vector<std::pair<std::string, double>> slowest_;  // per slow model: the slowest test so far
   struct Input {
     std::string label;

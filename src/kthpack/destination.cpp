@@ -28,7 +28,9 @@ string make_one(const fs::path& path, const string& shown) {
 string make_under(const fs::path& dest, const string& dest_name, const string& rel) {
   for (std::size_t slash = rel.find('/'); slash != string::npos; slash = rel.find('/', slash + 1)) {
     string sub = rel.substr(0, slash);
-    if (string why = make_one(dest / tool::path(sub), with_slash(dest_name) + platform::native(sub)); !why.empty())
+    if (string why =
+            make_one(dest / tool::path(sub), with_slash(dest_name) + platform::native(sub));
+        !why.empty())
       return why;
   }
   return "";
@@ -56,7 +58,8 @@ bool inside(const fs::path& path, const fs::path& folder) {
 }
 
 string outside(const string& dest_name, const string& source_name) {
-  fs::path d = tool::path(dest_name).lexically_normal(), s = tool::path(source_name).lexically_normal();
+  fs::path d = tool::path(dest_name).lexically_normal(),
+           s = tool::path(source_name).lexically_normal();
   if (d.is_absolute() || s.is_absolute()) return "";
   fs::path r = d.lexically_relative(s);
   if (r.empty() || *r.begin() == ".." || r == ".") return "";
@@ -67,9 +70,11 @@ string refused_dest(const fs::path& dest, const Options& o) {
   std::error_code ec;
   const string& name = o.dest_name;
   fs::file_status link = fs::symlink_status(dest, ec);
-  if (ec && link.type() != fs::file_type::not_found) return "cannot read " + name + ": " + ec.message();
+  if (ec && link.type() != fs::file_type::not_found)
+    return "cannot read " + name + ": " + ec.message();
   fs::file_status status = fs::status(dest, ec);
-  if (fs::is_symlink(link) && !fs::exists(status)) return name + " is a symbolic link that leads nowhere";
+  if (fs::is_symlink(link) && !fs::exists(status))
+    return name + " is a symbolic link that leads nowhere";
   if (fs::exists(status) && !fs::is_directory(status)) return name + " exists and is not a folder";
   if (!inside(dest, tool::path(o.source_name))) return "";
   string why = name + " lies inside the set's folder " + o.source_name;
@@ -83,7 +88,8 @@ string refused_source(const vector<Target>& targets, const Options& o) {
     if (!o.samples_given && t.rel == "data/sample/") continue;
     if (inside(source, t.dir))
       return "the set's folder " + o.source_name + " lies inside " + t.shown + ", which this run " +
-             (o.replace ? "replaces" : "writes into") + "; give a SOURCE outside it, or another DEST";
+             (o.replace ? "replaces" : "writes into") +
+             "; give a SOURCE outside it, or another DEST";
     if (inside(t.dir, source)) return t.shown + " lies inside the set's folder " + o.source_name;
   }
   return "";
@@ -97,7 +103,8 @@ string make_dest(const fs::path& dest) {
     if (!prefix.has_filename()) continue;
     string why = make_one(prefix, tool::name(prefix));
     if (why.empty()) continue;
-    if (fs::exists(prefix, ec) && !fs::is_directory(prefix, ec)) return tool::name(prefix) + " exists and is not a folder";
+    if (fs::exists(prefix, ec) && !fs::is_directory(prefix, ec))
+      return tool::name(prefix) + " exists and is not a folder";
     if (prefix == dest || !fs::is_directory(prefix, ec)) return why;
   }
   return "";
@@ -106,7 +113,8 @@ string make_dest(const fs::path& dest) {
 string make_targets(const fs::path& dest, const Options& o, const vector<Target>& targets) {
   for (const Target& t : targets) {
     string parent = t.rel.empty() ? "" : t.rel.substr(0, t.rel.rfind('/', t.rel.size() - 2) + 1);
-    if (string why = make_under(dest, o.dest_name, o.replace ? parent : t.rel); !why.empty()) return why;
+    if (string why = make_under(dest, o.dest_name, o.replace ? parent : t.rel); !why.empty())
+      return why;
     if (!o.replace) continue;
     string why = disk::make_folder(t.side);  // exclusively: never a folder that another run left
     if (!why.empty()) return "cannot write " + t.side_shown + ": " + why;

@@ -22,10 +22,12 @@ string error_text(int error) { return error ? std::strerror(error) : "unknown er
 
 // The body of copy(), with `to` open as fd and its own 3 << 16 bytes of
 // buffers (copies run on several threads); false with the reason set.
-bool pour(std::FILE* in, int fd, bool crlf, char* buffers, Digest& seen, Copy& result, string& why) {
+bool pour(std::FILE* in, int fd, bool crlf, char* buffers, Digest& seen, Copy& result,
+          string& why) {
   char *from = buffers, *to = from + (1 << 16);
   int read_error = 0;  // the reason of a failed read, kept past the writes
-  for (std::size_t got; (errno = 0, got = std::fread(from, 1, 1 << 16, in)) > 0 || std::ferror(in);) {
+  for (std::size_t got;
+       (errno = 0, got = std::fread(from, 1, 1 << 16, in)) > 0 || std::ferror(in);) {
     if (std::ferror(in)) read_error = errno ? errno : EIO;
     seen.add(from, got);
     std::size_t n = 0;
@@ -81,7 +83,8 @@ string make_folder(const fs::path& path) {
   return why;
 }
 
-string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t expected, Copy& result) {
+string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t expected,
+            Copy& result) {
   result = Copy();
   errno = 0;
   std::error_code ec;

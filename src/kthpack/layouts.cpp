@@ -25,8 +25,10 @@ bool ends_with(const string& s, const char* end) {
 
 bool test_file(Kind kind, const string& n) {
   if (kind == Kind::kattis) return ends_with(n, ".in") || ends_with(n, ".ans");
-  if (kind == Kind::polygon) return all_digits(n, 0, n.size()) || (ends_with(n, ".a") && all_digits(n, 0, n.size() - 2));
-  return (ends_with(n, ".in") && all_digits(n, 0, n.size() - 3)) || (ends_with(n, ".out") && all_digits(n, 0, n.size() - 4));
+  if (kind == Kind::polygon)
+    return all_digits(n, 0, n.size()) || (ends_with(n, ".a") && all_digits(n, 0, n.size() - 2));
+  return (ends_with(n, ".in") && all_digits(n, 0, n.size() - 3)) ||
+         (ends_with(n, ".out") && all_digits(n, 0, n.size() - 4));
 }
 
 bool renumber(vector<Entry>& entries) {
@@ -68,8 +70,8 @@ string list_target(Target& t, Kind kind, bool replace) {
   if (!fs::exists(s)) return "";
   if (!fs::is_directory(s)) return t.shown + " exists and is not a folder";
   if (replace && platform::is_link(t.dir))  // a rename would move the link, not its folder
-    return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " + t.shown +
-           " a folder of its own";
+    return t.shown + " is a symbolic link, and --replace swaps folders, not links: make " +
+           t.shown + " a folder of its own";
   t.existed = true;
   for (fs::directory_iterator it(t.dir, ec), end; !ec && it != end; it.increment(ec)) {
     string n = tool::name(it->path().filename());
@@ -79,9 +81,12 @@ string list_target(Target& t, Kind kind, bool replace) {
   std::sort(t.old_tests.begin(), t.old_tests.end());
   std::sort(t.others.begin(), t.others.end());
   if (t.old_tests.empty() || replace) return "";
-  string why = t.shown + " already holds test files (" + t.old_tests[0] +
-               (t.old_tests.size() > 1 ? " and " + std::to_string(t.old_tests.size() - 1) + " more" : "") + ")";
-  return why + (kind == Kind::plain ? "; remove them, or give another DEST" : "; --replace replaces them");
+  string why =
+      t.shown + " already holds test files (" + t.old_tests[0] +
+      (t.old_tests.size() > 1 ? " and " + std::to_string(t.old_tests.size() - 1) + " more" : "") +
+      ")";
+  return why + (kind == Kind::plain ? "; remove them, or give another DEST"
+                                    : "; --replace replaces them");
 }
 
 string kept_samples(Target t) {
@@ -100,14 +105,16 @@ string leftover(const Target& t) {
   std::error_code ec;
   auto there = [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
   if (!there(t.dir) && there(t.side) && there(t.aside))
-    return t.shown + " is missing: a kthpack --replace run was cut off between two renames; " + t.side_shown +
-           " holds the new set with the other files of " + t.shown + ", " + t.aside_shown +
-           " the old set: rename " + t.side_shown + " to " + t.shown + " and remove " + t.aside_shown;
+    return t.shown + " is missing: a kthpack --replace run was cut off between two renames; " +
+           t.side_shown + " holds the new set with the other files of " + t.shown + ", " +
+           t.aside_shown + " the old set: rename " + t.side_shown + " to " + t.shown +
+           " and remove " + t.aside_shown;
   for (const string* p : {&t.side_shown, &t.aside_shown})
     if (there(p == &t.side_shown ? t.side : t.aside))
-      return *p + " is left from a kthpack --replace run that was cut off; it holds the old set or the "
-             "new one, perhaps in part, and perhaps other files of " + t.shown +
-             ": keep what you need of it and remove it";
+      return *p +
+             " is left from a kthpack --replace run that was cut off; it holds the old set or the "
+             "new one, perhaps in part, and perhaps other files of " +
+             t.shown + ": keep what you need of it and remove it";
   return "";
 }
 

@@ -75,7 +75,8 @@ int read_set(const vector<string>& args, Run& r) {
   if (folder_lock::busy(o.source_name.c_str()))
     return refuse(2, "another kthgen or kthpack is writing into " + o.source_name);
   if (string why = refused_dest(r.dest, o); !why.empty()) return refuse(2, why);
-  if (string why = refused_source(layout_targets(r.dest, o), o); !why.empty()) return refuse(2, why);
+  if (string why = refused_source(layout_targets(r.dest, o), o); !why.empty())
+    return refuse(2, why);
   return 0;
 }
 
@@ -130,8 +131,9 @@ int finish(Run& r) {
   int err = print_all(r.plan.lines);
   if (!r.kept.empty()) {
     bool one = r.kept.find(',') == string::npos;
-    tool::complain("note: " + with_slash(o.dest_name) + platform::native("data/sample") + " keeps its old " + (one ? "test " : "tests ") +
-                   r.kept + " beside the new set; --samples LIST replaces " + (one ? "it" : "them"));
+    tool::complain("note: " + with_slash(o.dest_name) + platform::native("data/sample") +
+                   " keeps its old " + (one ? "test " : "tests ") + r.kept +
+                   " beside the new set; --samples LIST replaces " + (one ? "it" : "them"));
   }
   if (!removal.empty()) return refuse(2, removal + "; the new set is in place");
   if (err)
@@ -144,7 +146,8 @@ int finish(Run& r) {
 
 int tool::run(const vector<string>& args) {
   tool::program = "kthpack";
-  interrupt::ignore_write_signals();  // a closed pipe or a size limit: a failed write with its reason
+  interrupt::ignore_write_signals();  // a closed pipe or a size limit: a failed write with its
+                                      // reason
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in

@@ -40,25 +40,31 @@ const char* const USAGE =
 const char* const SHORT_USAGE =
     "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
 
-
 bool all_digits(const string& s, std::size_t from, std::size_t to) {
-  return to > from && std::all_of(s.begin() + from, s.begin() + to, [](char c) { return c >= '0' && c <= '9'; });
+  return to > from &&
+         std::all_of(s.begin() + from, s.begin() + to, [](char c) { return c >= '0' && c <= '9'; });
 }
 
 string parse(const vector<string>& args, Options& o) {
   vector<string> words;
   for (std::size_t i = 0; i < args.size(); i++) {
     const string& a = args[i];
-    if (a == "--crlf") o.crlf = true;
-    else if (a == "--replace") o.replace = true;
-    else if (a == "--samples" && i + 1 < args.size()) o.samples_given = true, o.samples = args[++i];
-    else if (a == "--samples") return "--samples needs a LIST of tests, such as 1-2 or 1,3";
-    else if (a == "--jobs" && i + 1 == args.size()) return "--jobs needs a number of threads";
+    if (a == "--crlf")
+      o.crlf = true;
+    else if (a == "--replace")
+      o.replace = true;
+    else if (a == "--samples" && i + 1 < args.size())
+      o.samples_given = true, o.samples = args[++i];
+    else if (a == "--samples")
+      return "--samples needs a LIST of tests, such as 1-2 or 1,3";
+    else if (a == "--jobs" && i + 1 == args.size())
+      return "--jobs needs a number of threads";
     else if (a == "--jobs") {
       if (string why = parallel::parse_jobs(args[++i], o.jobs); !why.empty()) return why;
-    }
-    else if (a.size() > 1 && a[0] == '-') return "unknown option " + a + "\n" + SHORT_USAGE;
-    else words.push_back(a);
+    } else if (a.size() > 1 && a[0] == '-')
+      return "unknown option " + a + "\n" + SHORT_USAGE;
+    else
+      words.push_back(a);
   }
   if (words.size() != 3 || words[1].empty() || words[2].empty()) return SHORT_USAGE;
   const char* names[] = {"kattis", "polygon", "plain"};
@@ -87,14 +93,16 @@ string pick_samples(const string& list, const vector<Entry>& entries, const stri
     string item = list.substr(start, comma - start);
     std::size_t dash = std::min(item.find('-'), item.size());
     string lo = item.substr(0, dash), hi = dash < item.size() ? item.substr(dash + 1) : lo;
-    if (!all_digits(lo, 0, lo.size()) || !all_digits(hi, 0, hi.size()) || lo.size() > 18 || hi.size() > 18)
+    if (!all_digits(lo, 0, lo.size()) || !all_digits(hi, 0, hi.size()) || lo.size() > 18 ||
+        hi.size() > 18)
       return bad;
     unsigned long long a = std::stoull(lo), b = std::stoull(hi);
     if (a > b || a == 0) return bad;
     for (unsigned long long want = a;; want++) {  // each of a .. b must be a test of the set
       auto at = std::find(numbers.begin(), numbers.end(), want);
       if (at == numbers.end() || *at != want)
-        return "--samples " + list + ": the set in " + source_name + " has no test " + std::to_string(want);
+        return "--samples " + list + ": the set in " + source_name + " has no test " +
+               std::to_string(want);
       sample[at - numbers.begin()] = 1;
       if (want == b) break;
     }

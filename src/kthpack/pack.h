@@ -17,7 +17,7 @@ enum class Kind { kattis, polygon, plain };
 
 struct Options {
   bool crlf = false, replace = false, samples_given = false;
-  int jobs = 0;  // 0: one thread per core
+  int jobs = 0;         // 0: one thread per core
   std::string samples;  // LIST
   Kind kind = Kind::kattis;
   std::string source_name, dest_name;
@@ -25,13 +25,15 @@ struct Options {
 
 // A folder that the set is written into, as the user sees it: DEST/data/secret.
 struct Target {
-  std::string rel;                     // under DEST: "data/secret/", "tests/", ""
-  std::filesystem::path dir, side, aside;      // the folder; the new set's folder beside it; the old one's, moved aside
+  std::string rel;  // under DEST: "data/secret/", "tests/", ""
+  std::filesystem::path dir, side,
+      aside;  // the folder; the new set's folder beside it; the old one's, moved aside
   std::string shown, side_shown, aside_shown;  // as messages name them
   bool existed = false;
-  std::vector<std::string> old_tests, others;  // names in dir: test files of the layout, and the rest
+  std::vector<std::string> old_tests,
+      others;  // names in dir: test files of the layout, and the rest
   enum { none, renamed, exchanged, two_renames } swap = none;
-  std::size_t moved = 0;          // of others, moved into side
+  std::size_t moved = 0;  // of others, moved into side
 };
 
 // One file to write, with the digest of the bytes that were checked.
@@ -51,7 +53,6 @@ struct Plan {
   std::vector<std::string> lines;
   std::size_t tests = 0;
 };
-
 
 // options.cpp
 extern const char* const USAGE;

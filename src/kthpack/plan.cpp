@@ -30,9 +30,12 @@ string in_folder(const string& verdict, const string& from, const Entry& e) {
 
 string size_text(std::uint64_t bytes) {
   char text[64];
-  if (bytes < 1024) std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
-  else if (bytes < (1 << 20)) std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
-  else std::snprintf(text, sizeof text, "%.1f MiB", bytes / 1048576.0);
+  if (bytes < 1024)
+    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+  else if (bytes < (1 << 20))
+    std::snprintf(text, sizeof text, "%.1f KiB", bytes / 1024.0);
+  else
+    std::snprintf(text, sizeof text, "%.1f MiB", bytes / 1048576.0);
   return text;
 }
 
@@ -74,7 +77,8 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
     string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
                                         : string(width - e.number.size(), '0') + e.number;
     plan.files.push_back({e.in, from + platform::native(e.in_name), t, nn + in_end, j.in, false});
-    plan.files.push_back({e.out, from + platform::native(e.out_name), t, nn + out_end, j.out, true});
+    plan.files.push_back(
+        {e.out, from + platform::native(e.out_name), t, nn + out_end, j.out, true});
     const string& rel = targets[t].rel;
     plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
     return true;
@@ -112,7 +116,8 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
     }
     if (!why.empty()) {
       status = 2;
-      failure = "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why;
+      failure =
+          "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why;
       return false;
     }
     if (c.changed) {
@@ -121,13 +126,15 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
       return false;
     }
     total += c.written;
-    if (p.answers && (largest_name.empty() || c.written > largest)) largest = c.written, largest_name = t.rel + p.name;
+    if (p.answers && (largest_name.empty() || c.written > largest))
+      largest = c.written, largest_name = t.rel + p.name;
     return true;
   };
   parallel::run(plan.files.size(), parallel::threads(o.jobs, plan.files.size()), work, take);
   if (status) return give_up(status, failure);
-  summary = std::to_string(plan.tests) + (plan.tests == 1 ? " test, " : " tests, ") + size_text(total) +
-            " in all; the largest answer file is " + largest_name + " (" + size_text(largest) + ")";
+  summary = std::to_string(plan.tests) + (plan.tests == 1 ? " test, " : " tests, ") +
+            size_text(total) + " in all; the largest answer file is " + largest_name + " (" +
+            size_text(largest) + ")";
   return 0;
 }
 

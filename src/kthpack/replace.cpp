@@ -1,4 +1,5 @@
-// --replace: each new folder swapped in for the old one, undone on a failure, and the old tests removed.
+// --replace: each new folder swapped in for the old one, undone on a failure, and the old tests
+// removed.
 #include "pack.h"
 
 #include <system_error>
@@ -18,10 +19,14 @@ namespace {
 string swap_in(Target& t) {
   string why;
   for (; t.moved < t.others.size(); t.moved++)
-    if (!(why = platform::move(t.dir / tool::path(t.others[t.moved]), t.side / tool::path(t.others[t.moved]))).empty())
-      return "cannot move " + with_slash(t.shown) + t.others[t.moved] + " into the new set's folder: " + why;
+    if (!(why = platform::move(t.dir / tool::path(t.others[t.moved]),
+                               t.side / tool::path(t.others[t.moved])))
+             .empty())
+      return "cannot move " + with_slash(t.shown) + t.others[t.moved] +
+             " into the new set's folder: " + why;
   if (!t.existed) {
-    if (!(why = platform::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
+    if (!(why = platform::move(t.side, t.dir)).empty())
+      return "cannot rename " + t.side_shown + ": " + why;
     t.swap = Target::renamed;
     return "";
   }
@@ -31,9 +36,11 @@ string swap_in(Target& t) {
     return "";
   }
   if (!unsupported) return "cannot swap " + t.side_shown + " for " + t.shown + ": " + why;
-  if (!(why = platform::move(t.dir, t.aside)).empty()) return "cannot rename " + t.shown + ": " + why;
+  if (!(why = platform::move(t.dir, t.aside)).empty())
+    return "cannot rename " + t.shown + ": " + why;
   t.swap = Target::two_renames;
-  if (!(why = platform::move(t.side, t.dir)).empty()) return "cannot rename " + t.side_shown + ": " + why;
+  if (!(why = platform::move(t.side, t.dir)).empty())
+    return "cannot rename " + t.side_shown + ": " + why;
   return "";
 }
 
@@ -50,7 +57,9 @@ bool swap_back(Target& t) {
   t.swap = Target::none;
   while (ok && t.moved > 0) {
     t.moved--;
-    ok = platform::move(t.side / tool::path(t.others[t.moved]), t.dir / tool::path(t.others[t.moved])).empty();
+    ok = platform::move(t.side / tool::path(t.others[t.moved]),
+                        t.dir / tool::path(t.others[t.moved]))
+             .empty();
   }
   return ok;
 }
@@ -78,10 +87,14 @@ string remove_old(const Target& t, vector<string>& lines) {
   const string& shown = exchanged ? t.side_shown : t.aside_shown;
   std::error_code ec;
   for (const string& n : t.old_tests) {
-    if (fs::remove(old / tool::path(n), ec)) lines.push_back("removed the old " + t.rel + n);
-    else if (ec) return "cannot remove the old " + with_slash(t.shown) + n + " from " + shown + ": " + ec.message();
+    if (fs::remove(old / tool::path(n), ec))
+      lines.push_back("removed the old " + t.rel + n);
+    else if (ec)
+      return "cannot remove the old " + with_slash(t.shown) + n + " from " + shown + ": " +
+             ec.message();
   }
-  if (!fs::remove(old, ec)) return "cannot remove " + shown + ": " + (ec ? ec.message() : "it is gone");
+  if (!fs::remove(old, ec))
+    return "cannot remove " + shown + ": " + (ec ? ec.message() : "it is gone");
   return "";
 }
 

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // Reads tokens from a text, counting its lines.
 struct Tokens {
@@ -37,7 +39,9 @@ std::string first_difference(const std::string& expected, const std::string& got
     bool more_e = e.next(a), more_g = g.next(b);
     if (!more_e && !more_g) return "";
     if (!more_e) return "line " + std::to_string(g.line) + ": expected nothing, got " + shown(b);
-    if (!more_g) return "line " + std::to_string(e.line) + ": expected " + shown(a) + ", got nothing";
-    if (a != b) return "line " + std::to_string(e.line) + ": expected " + shown(a) + ", got " + shown(b);
+    if (!more_g)
+      return "line " + std::to_string(e.line) + ": expected " + shown(a) + ", got nothing";
+    if (a != b)
+      return "line " + std::to_string(e.line) + ": expected " + shown(a) + ", got " + shown(b);
   }
 }

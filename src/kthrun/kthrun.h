@@ -12,7 +12,7 @@ extern const char* const USAGE;
 
 struct Program {
   std::string command;  // as given
-  int expect = 0;  // 1 accepted, -1 rejected, 0 no expectation
+  int expect = 0;       // 1 accepted, -1 rejected, 0 no expectation
   std::string path;     // the located program
   std::vector<std::string> args;
 };

@@ -91,8 +91,8 @@ struct Slot {
 
 // Starts run number `next` (program next / tests, test next % tests) as job,
 // writing into out; the child's id (slot set), or -1 with why.
-int start_run(const Options& o, const vector<Entry>& tests, std::size_t next, int job, const string& out,
-              std::uintmax_t answers_size, Slot& slot, string& why) {
+int start_run(const Options& o, const vector<Entry>& tests, std::size_t next, int job,
+              const string& out, std::uintmax_t answers_size, Slot& slot, string& why) {
   Run run;
   run.program = static_cast<int>(next / tests.size());
   run.test = next % tests.size();
@@ -102,8 +102,10 @@ int start_run(const Options& o, const vector<Entry>& tests, std::size_t next, in
   interrupt::block();  // no interrupt between the start and the child's entry in the list
   int id = process::start(p.path, p.args, in, out, limits, why);
   interrupt::unblock();
-  if (id < 0) why = "cannot start " + p.command + ": " + why;
-  else slot = {job, run, limits};
+  if (id < 0)
+    why = "cannot start " + p.command + ": " + why;
+  else
+    slot = {job, run, limits};
   return id;
 }
 
@@ -124,7 +126,8 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
   while (done < total) {
     for (Slot slot; next < total && !free_jobs.empty(); next++) {
       int job = free_jobs.back();
-      int id = start_run(o, tests, next, job, outs[job], answers_size[next % tests.size()], slot, why);
+      int id =
+          start_run(o, tests, next, job, outs[job], answers_size[next % tests.size()], slot, why);
       if (id < 0) {
         stop_and_clean(why);
         return 2;
@@ -173,8 +176,8 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
   for (std::size_t p = 0; p < o.programs.size(); p++) {
     if (o.verbose)
       for (const Run& r : runs[p])
-        lines.push_back(o.programs[p].command + " " + tests[r.test].label + ": " + r.verdict.text + ", " +
-                        seconds_text(r.verdict.cpu) + ", " + mib_text(r.verdict.peak));
+        lines.push_back(o.programs[p].command + " " + tests[r.test].label + ": " + r.verdict.text +
+                        ", " + seconds_text(r.verdict.cpu) + ", " + mib_text(r.verdict.peak));
     bool held;
     lines.push_back(program_line(o.programs[p], runs[p], tests, held));
     all_held = all_held && held;
@@ -185,7 +188,8 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
   platform::print(stdout, text);
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    tool::complain(string("cannot write the results: ") + (errno ? std::strerror(errno) : "write error"));
+    tool::complain(string("cannot write the results: ") +
+                   (errno ? std::strerror(errno) : "write error"));
     return 2;
   }
   return all_held ? 0 : 1;
@@ -199,7 +203,9 @@ int tool::run(const vector<string>& args) {
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
-  if (o.jobs == 0) o.jobs = std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
+  if (o.jobs == 0)
+    o.jobs =
+        std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
   interrupt::ignore_write_signals();
   interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
   interrupt::set_stop(process::stop_all);

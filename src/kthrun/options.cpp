@@ -48,7 +48,8 @@ bool whole(const string& s, long long lo, long long hi, long long& x) {
 bool seconds(const string& s, double& x) {
   std::size_t dot = s.find('.');
   string digits = dot == string::npos ? s : s.substr(0, dot) + s.substr(dot + 1);
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != string::npos ||
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != string::npos ||
       (dot != string::npos && s.size() - dot - 1 > 3))
     return false;
   x = std::strtod(s.c_str(), nullptr);
@@ -62,7 +63,8 @@ namespace {
 // One option that takes a value, given as value; "" or the usage error.
 string read_value(const string& a, const string& value, Options& o, bool& stress) {
   long long x;
-  if (a == "--stress") stress = true, o.stress.command = value;
+  if (a == "--stress")
+    stress = true, o.stress.command = value;
   else if (a == "--time-limit" && !seconds(value, o.time_limit))
     return "--time-limit takes seconds from 0.1 to 1000, found " + value;
   else if (a == "--memory-limit" && !whole(value, 16, 1 << 20, o.memory_mib))
@@ -73,16 +75,18 @@ string read_value(const string& a, const string& value, Options& o, bool& stress
     return "--runs takes 1 to 100000000, found " + value;
   else if (a == "--max-n" && !whole(value, 1, MAX_STRESS_N, x))
     return "--max-n takes 1 to " + std::to_string(MAX_STRESS_N) + ", found " + value;
-  else if (a == "--max-n") o.stress.max_n = static_cast<int>(x);
+  else if (a == "--max-n")
+    o.stress.max_n = static_cast<int>(x);
   else if (a == "--seed" && !whole(value, 0, 4294967295LL, x))
     return "--seed takes 0 to 4294967295, found " + value;
-  else if (a == "--seed") o.stress.seed = static_cast<std::uint32_t>(x), o.stress.seeded = true;
+  else if (a == "--seed")
+    o.stress.seed = static_cast<std::uint32_t>(x), o.stress.seeded = true;
   return "";
 }
 
 bool takes_value(const string& a) {
-  return a == "--time-limit" || a == "--memory-limit" || a == "--jobs" || a == "--runs" || a == "--max-n" ||
-         a == "--seed" || a == "--stress";
+  return a == "--time-limit" || a == "--memory-limit" || a == "--jobs" || a == "--runs" ||
+         a == "--max-n" || a == "--seed" || a == "--stress";
 }
 
 }  // namespace

@@ -9,26 +9,31 @@
 using std::string;
 using std::vector;
 
-string program_line(const Program& p, const vector<Run>& runs, const vector<Entry>& tests, bool& held) {
+string program_line(const Program& p, const vector<Run>& runs, const vector<Entry>& tests,
+                    bool& held) {
   const Run* first_failure = nullptr;
   const Run* slowest = nullptr;
   int passed = 0;
   long long peak = 0;
   for (const Run& r : runs) {
-    if (r.verdict.kind == Verdict::accepted) passed++;
-    else if (!first_failure || r.test < first_failure->test) first_failure = &r;
+    if (r.verdict.kind == Verdict::accepted)
+      passed++;
+    else if (!first_failure || r.test < first_failure->test)
+      first_failure = &r;
     if (!slowest || r.verdict.cpu > slowest->verdict.cpu) slowest = &r;
     peak = std::max(peak, r.verdict.peak);
   }
   string line = p.command + ": ";
-  line += first_failure ? tests[first_failure->test].label + " " + first_failure->verdict.text : "accepted";
+  line += first_failure ? tests[first_failure->test].label + " " + first_failure->verdict.text
+                        : "accepted";
   line += ", " + std::to_string(passed) + " of " + std::to_string(runs.size()) + " tests passed";
   if (slowest)
     line += ", slowest " + tests[slowest->test].label + " " + seconds_text(slowest->verdict.cpu);
   line += ", peak " + mib_text(peak);
   held = p.expect == 0 || (p.expect == 1) == !first_failure;
   if (p.expect == 1) line += held ? "; accepted as expected" : "; expected accepted: FAILED";
-  if (p.expect == -1) line += held ? "; rejected as expected" : "; expected rejected: FAILED, it passed every test";
+  if (p.expect == -1)
+    line += held ? "; rejected as expected" : "; expected rejected: FAILED, it passed every test";
   return line;
 }
 
@@ -39,11 +44,13 @@ string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vec
   string limit = seconds_text(o.time_limit);
   const Run* slowest = nullptr;
   for (const vector<Run>& rs : runs) {
-    bool all = std::all_of(rs.begin(), rs.end(), [](const Run& r) { return r.verdict.kind == Verdict::accepted; });
+    bool all = std::all_of(rs.begin(), rs.end(),
+                           [](const Run& r) { return r.verdict.kind == Verdict::accepted; });
     for (const Run& r : rs)
       if (all && (!slowest || r.verdict.cpu > slowest->verdict.cpu)) slowest = &r;
   }
-  if (!slowest) return "time limit " + limit + ": no program passed every test, so none measures it";
+  if (!slowest)
+    return "time limit " + limit + ": no program passed every test, so none measures it";
   double t = std::max(slowest->verdict.cpu, 0.001), ratio = o.time_limit / t;
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", std::floor(ratio * 10) / 10);  // 1.96 is no "2.0"
@@ -72,16 +79,19 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
            "), waiting rather than computing";
   char text[32];
   std::snprintf(text, sizeof text, "%.0f%%", (worst / o.time_limit - 1) * 100);
-  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " + text + " over the limit";
+  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " + text +
+          " over the limit";
   if (!stopped && worst < 1.5 * o.time_limit) line += "; a faster judge may accept it";
   return line;
 }
 
 }  // namespace
 
-vector<string> time_lines(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
+vector<string> time_lines(const Options& o, const vector<vector<Run>>& runs,
+                          const vector<Entry>& tests) {
   vector<string> lines = {slowest_line(o, runs, tests)};
   for (std::size_t p = 0; p < runs.size(); p++)
-    if (string line = only_time_line(o, o.programs[p], runs[p]); !line.empty()) lines.push_back(line);
+    if (string line = only_time_line(o, o.programs[p], runs[p]); !line.empty())
+      lines.push_back(line);
   return lines;
 }

@@ -28,7 +28,8 @@ std::string head(const std::string& name, long long limit) {
   if (std::FILE* f = platform::open(tool::path(name), "rb")) {
     char buffer[1 << 16];
     std::size_t n;
-    while (static_cast<long long>(bytes.size()) <= limit && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    while (static_cast<long long>(bytes.size()) <= limit &&
+           (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
       bytes.append(buffer, n);
     std::fclose(f);
   }
@@ -50,8 +51,10 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
     v.kind = Verdict::too_slow, v.text = "time limit (" + seconds_text(r.cpu) + ")";
   } else if (r.end == process::Result::memory || r.peak > limits.memory) {
     v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
-  } else if (r.end == process::Result::output ||  // a program that ignores SIGXFSZ stops at the cap itself
-             static_cast<long long>((got = head(out_file, limits.output)).size()) >= limits.output) {
+  } else if (r.end == process::Result::output ||  // a program that ignores SIGXFSZ stops at the cap
+                                                  // itself
+             static_cast<long long>((got = head(out_file, limits.output)).size()) >=
+                 limits.output) {
     v.kind = Verdict::output, v.text = "output limit";
   } else if (r.end == process::Result::crashed) {
     v.kind = Verdict::crashed, v.text = "crashed (" + r.cause + ")";
@@ -67,8 +70,10 @@ std::vector<std::string> split_command(const std::string& command) {
   std::vector<std::string> words;
   std::string word;
   for (char c : command + ' ')
-    if (c != ' ' && c != '\t') word += c;
-    else if (!word.empty()) words.push_back(word), word.clear();
+    if (c != ' ' && c != '\t')
+      word += c;
+    else if (!word.empty())
+      words.push_back(word), word.clear();
   return words;
 }
 

@@ -8,9 +8,10 @@
 
 struct Verdict {
   enum Kind { accepted, wrong, too_slow, memory, crashed, output } kind = accepted;
-  std::string text;  // "accepted", "wrong answer (line 17: expected 4, got 9)", "time limit (2.31 s)"
-  double cpu = 0;    // seconds
-  long long peak = 0;  // bytes
+  std::string
+      text;        // "accepted", "wrong answer (line 17: expected 4, got 9)", "time limit (2.31 s)"
+  double cpu = 0;  // seconds
+  long long peak = 0;    // bytes
   bool stopped = false;  // stopped by a limit before it ended by itself
 };
 

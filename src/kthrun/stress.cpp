@@ -142,12 +142,14 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
 }
 
 // The failing test kept and shown; status 1, or 2 when it cannot be kept.
-int show_failure(long long r, int n, int m, const Verdict& v, const string& in, const string& answers) {
+int show_failure(long long r, int n, int m, const Verdict& v, const string& in,
+                 const string& answers) {
   remove_temp();
   string why, stem = keep_test(in, answers, why);
   if (stem.empty()) return give_up(why);
-  string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) + ", m = " + std::to_string(m) +
-                "): " + v.text + "; the test is in " + stem + ".in and " + stem + ".ans\n";
+  string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) +
+                ", m = " + std::to_string(m) + "): " + v.text + "; the test is in " + stem +
+                ".in and " + stem + ".ans\n";
   if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;
   platform::print(stdout, text);
   std::fflush(stdout);
@@ -160,7 +162,8 @@ int run_stress(const StressOptions& s) {
   Program p;
   if (int status = locate(s, p)) return status;
   std::uint32_t seed = s.seeded ? s.seed : static_cast<std::uint32_t>(std::random_device()());
-  platform::print(stdout, "seed " + std::to_string(seed) + "; to repeat: " + repeat_line(s, seed) + "\n");
+  platform::print(stdout,
+                  "seed " + std::to_string(seed) + "; to repeat: " + repeat_line(s, seed) + "\n");
   std::fflush(stdout);
   if (int status = make_files(p)) return status;
   seed_draws(seed);
@@ -183,7 +186,8 @@ int run_stress(const StressOptions& s) {
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");
   remove_temp();
-  platform::print(stdout, "all " + std::to_string(s.runs) + " runs passed, n up to " + std::to_string(s.max_n) + "\n");
+  platform::print(stdout, "all " + std::to_string(s.runs) + " runs passed, n up to " +
+                              std::to_string(s.max_n) + "\n");
   std::fflush(stdout);
   return 0;
 }

@@ -16,16 +16,17 @@ namespace {
 std::wstring mutex_name(const char* dir) {
   std::wstring wide = platform::wide(dir);
   if (wide.empty()) return L"";
-  HANDLE folder = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE folder =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return L"";
   BY_HANDLE_FILE_INFORMATION info;
   bool known = GetFileInformationByHandle(folder, &info);
   CloseHandle(folder);
   if (!known) return L"";
   wchar_t name[64];
-  std::swprintf(name, 64, L"kthgen-%08lx-%08lx%08lx", info.dwVolumeSerialNumber, info.nFileIndexHigh,
-                info.nFileIndexLow);
+  std::swprintf(name, 64, L"kthgen-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
+                info.nFileIndexHigh, info.nFileIndexLow);
   return name;
 }
 
@@ -34,11 +35,13 @@ std::wstring mutex_name(const char* dir) {
 State take(const char* dir) {
   std::wstring name = mutex_name(dir);
   if (name.empty()) return State::unavailable;
-  // Global\ reaches every session; where it is refused, Local\ still keeps this session's runs apart.
+  // Global\ reaches every session; where it is refused, Local\ still keeps this session's runs
+  // apart.
   for (const wchar_t* scope : {L"Global\\", L"Local\\"}) {
     HANDLE mutex = CreateMutexW(nullptr, FALSE, (scope + name).c_str());
     if (!mutex) continue;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) return State::taken;  // the handle stays open until exit
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+      return State::taken;  // the handle stays open until exit
     CloseHandle(mutex);
     return State::busy;
   }

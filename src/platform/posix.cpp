@@ -93,7 +93,9 @@ bool close_stdout_copy() {
   return copy >= 0 && ::close(copy) == 0;
 }
 
-int write_some(int fd, const char* data, unsigned n) { return static_cast<int>(write(fd, data, n)); }
+int write_some(int fd, const char* data, unsigned n) {
+  return static_cast<int>(write(fd, data, n));
+}
 
 int sync(int fd) { return fsync(fd); }
 int close(int fd) { return ::close(fd); }

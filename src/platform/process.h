@@ -11,10 +11,10 @@ namespace process {
 constexpr int MAX_RUNS = 64;
 
 struct Limits {
-  double cpu = 2;          // seconds of CPU time; the system stops the program a second or so after
-  double wall = 5;         // seconds from the start; the program is stopped there
-  long long memory = 0;    // bytes of resident memory; the program is stopped past it
-  long long output = 0;    // bytes of standard output; writing past it fails or stops the program
+  double cpu = 2;        // seconds of CPU time; the system stops the program a second or so after
+  double wall = 5;       // seconds from the start; the program is stopped there
+  long long memory = 0;  // bytes of resident memory; the program is stopped past it
+  long long output = 0;  // bytes of standard output; writing past it fails or stops the program
 };
 
 struct Result {

@@ -40,24 +40,42 @@ bool stopped_wall[MAX_RUNS], stopped_memory[MAX_RUNS];
 
 const char* signal_name(int s) {
   switch (s) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGFPE: return "SIGFPE";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGKILL: return "SIGKILL";
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    case SIGPIPE: return "SIGPIPE";
-    case SIGXCPU: return "SIGXCPU";
-    case SIGXFSZ: return "SIGXFSZ";
-    case SIGTRAP: return "SIGTRAP";
-    case SIGSYS: return "SIGSYS";
-    case SIGALRM: return "SIGALRM";
-    case SIGUSR1: return "SIGUSR1";
-    case SIGUSR2: return "SIGUSR2";
+    case SIGSEGV:
+      return "SIGSEGV";
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGILL:
+      return "SIGILL";
+    case SIGKILL:
+      return "SIGKILL";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    case SIGQUIT:
+      return "SIGQUIT";
+    case SIGPIPE:
+      return "SIGPIPE";
+    case SIGXCPU:
+      return "SIGXCPU";
+    case SIGXFSZ:
+      return "SIGXFSZ";
+    case SIGTRAP:
+      return "SIGTRAP";
+    case SIGSYS:
+      return "SIGSYS";
+    case SIGALRM:
+      return "SIGALRM";
+    case SIGUSR1:
+      return "SIGUSR1";
+    case SIGUSR2:
+      return "SIGUSR2";
   }
   return nullptr;
 }
@@ -88,8 +106,8 @@ bool executable(const std::string& path) {
 }
 
 // The child's side of start: never returns. Only calls that are safe after fork.
-[[noreturn]] void become(const char* program, char* const* argv, int in, int out, int null, int report,
-                         const Limits& l) {
+[[noreturn]] void become(const char* program, char* const* argv, int in, int out, int null,
+                         int report, const Limits& l) {
   setpgid(0, 0);
   struct sigaction plain = {};
   plain.sa_handler = SIG_DFL;
@@ -161,7 +179,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 #ifdef __GLIBC__
-  // The child's peak memory counts what it shares with kthrun until exec: kthrun gives back what it freed.
+  // The child's peak memory counts what it shares with kthrun until exec: kthrun gives back what it
+  // freed.
   malloc_trim(0);
 #endif
   int fds[5] = {-1, -1, -1, -1, -1};  // in, out, null, report's two ends

@@ -46,8 +46,9 @@ void unlock() { LeaveCriticalSection(&guard); }
 // The system's reason for the last failure, without its line end.
 std::string reason(DWORD code = GetLastError()) {
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::wstring w = text ? text : L"error " + std::to_wstring(code);
   LocalFree(text);
   while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.')) w.pop_back();
@@ -56,23 +57,40 @@ std::string reason(DWORD code = GetLastError()) {
 
 const char* exception_name(DWORD code) {
   switch (code) {
-    case 0xC0000005: return "access violation";
-    case 0xC00000FD: return "stack overflow";
-    case 0xC0000094: return "integer division by zero";
-    case 0xC0000095: return "integer overflow";
-    case 0xC000008C: return "array bounds exceeded";
-    case 0xC000008E: return "floating-point division by zero";
-    case 0xC0000090: return "floating-point invalid operation";
-    case 0xC000001D: return "illegal instruction";
-    case 0xC0000096: return "privileged instruction";
-    case 0x80000003: return "breakpoint";
-    case 0xC0000409: return "stack buffer overrun";
-    case 0xC0000374: return "heap corruption";
-    case 0xC0000017: return "out of memory";
-    case 0xC000013A: return "Ctrl-C";
-    case 0xC0000135: return "a DLL was not found";
-    case 0xC0000139: return "an entry point was not found";
-    case 0xC0000142: return "a DLL failed to initialize";
+    case 0xC0000005:
+      return "access violation";
+    case 0xC00000FD:
+      return "stack overflow";
+    case 0xC0000094:
+      return "integer division by zero";
+    case 0xC0000095:
+      return "integer overflow";
+    case 0xC000008C:
+      return "array bounds exceeded";
+    case 0xC000008E:
+      return "floating-point division by zero";
+    case 0xC0000090:
+      return "floating-point invalid operation";
+    case 0xC000001D:
+      return "illegal instruction";
+    case 0xC0000096:
+      return "privileged instruction";
+    case 0x80000003:
+      return "breakpoint";
+    case 0xC0000409:
+      return "stack buffer overrun";
+    case 0xC0000374:
+      return "heap corruption";
+    case 0xC0000017:
+      return "out of memory";
+    case 0xC000013A:
+      return "Ctrl-C";
+    case 0xC0000135:
+      return "a DLL was not found";
+    case 0xC0000139:
+      return "an entry point was not found";
+    case 0xC0000142:
+      return "a DLL failed to initialize";
   }
   return code >= 0xC0000000 ? "exception" : nullptr;
 }
@@ -126,8 +144,8 @@ long long size_of(const std::wstring& path) {
 
 HANDLE open_inherited(const std::wstring& path, DWORD access, DWORD creation) {
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &sa, creation,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     &sa, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void close(HANDLE& h) {
@@ -141,7 +159,8 @@ std::string locate(const std::string& word, std::string& why) {
   std::wstring w = platform::wide(word);
   bool folder = w.find_first_of(L"/\\:") != std::wstring::npos;
   for (const std::wstring& name : {w, w + L".exe"})
-    if (is_file(folder ? name : L".\\" + name)) return platform::narrow((folder ? name : L".\\" + name).c_str());
+    if (is_file(folder ? name : L".\\" + name))
+      return platform::narrow((folder ? name : L".\\" + name).c_str());
   if (folder) {
     why = reason(ERROR_FILE_NOT_FOUND);
     return "";
@@ -155,7 +174,8 @@ std::string locate(const std::string& word, std::string& why) {
 
 int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
           const std::string& out, const Limits& limits, std::string& why) {
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);  // no dialog box: the children inherit it
+  SetErrorMode(SEM_FAILCRITICALERRORS |
+               SEM_NOGPFAULTERRORBOX);  // no dialog box: the children inherit it
   int slot = 0;
   while (slot < MAX_RUNS && runs[slot].process) slot++;
   if (slot == MAX_RUNS) {
@@ -181,7 +201,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   if (output == INVALID_HANDLE_VALUE) return fail(out + ": " + reason());
   if (null == INVALID_HANDLE_VALUE || !job) return fail(reason());
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};
-  info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_PROCESS_MEMORY |
+  info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
+                                          JOB_OBJECT_LIMIT_PROCESS_MEMORY |
                                           JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
   info.ProcessMemoryLimit = static_cast<SIZE_T>(2 * limits.memory + (1LL << 30));
   SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
@@ -191,20 +212,23 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   si.hStdInput = input, si.hStdOutput = output, si.hStdError = null;
   PROCESS_INFORMATION pi;
   std::wstring app = platform::wide(program);
-  if (!CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
-                      &si, &pi)) {
-    std::string text = reason();  // "%1 is not a valid Win32 application": the program in place of %1
+  if (!CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                      nullptr, nullptr, &si, &pi)) {
+    std::string text =
+        reason();  // "%1 is not a valid Win32 application": the program in place of %1
     if (std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, program);
     return fail(text);
   }
-  if (!pi.hProcess) return fail("not a Windows program");  // Wine starts a Linux one itself, with no handle
+  if (!pi.hProcess)
+    return fail("not a Windows program");  // Wine starts a Linux one itself, with no handle
   AssignProcessToJobObject(job, pi.hProcess);
   lock();
   Run& r = runs[slot];
   r.process = pi.hProcess, r.job = job;
   r.out = platform::wide(out);
   r.limits = limits;
-  r.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.wall));
+  r.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(limits.wall));
   r.stopped = Result::exited;
   r.peak = 0;
   unlock();
@@ -257,12 +281,16 @@ int wait_any(Result& result) {
     for (int i = 0; i < count; i++) {
       Run& r = runs[slots[i]];
       Result::End stop = Result::exited;
-      if (Clock::now() >= r.deadline) stop = Result::wall;
-      else if (cpu_of(r.process) > std::floor(r.limits.cpu) + 1) stop = Result::crashed;  // judged by its time
-      else if ((r.peak = std::max(r.peak, static_cast<long long>(memory_of(r.process).PeakWorkingSetSize))) >
+      if (Clock::now() >= r.deadline)
+        stop = Result::wall;
+      else if (cpu_of(r.process) > std::floor(r.limits.cpu) + 1)
+        stop = Result::crashed;  // judged by its time
+      else if ((r.peak = std::max(
+                    r.peak, static_cast<long long>(memory_of(r.process).PeakWorkingSetSize))) >
                r.limits.memory)
         stop = Result::memory;
-      else if (size_of(r.out) > r.limits.output) stop = Result::output;
+      else if (size_of(r.out) > r.limits.output)
+        stop = Result::output;
       if (stop == Result::exited) continue;
       r.stopped = stop;
       TerminateJobObject(r.job, 1);

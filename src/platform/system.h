@@ -75,7 +75,8 @@ std::string sync_folder(const std::filesystem::path& dir);
 // Renames a folder to a name that does not exist.
 std::string move(const std::filesystem::path& from, const std::filesystem::path& to);
 // Swaps two folders in one step; `unsupported` when the file system cannot.
-std::string exchange(const std::filesystem::path& a, const std::filesystem::path& b, bool& unsupported);
+std::string exchange(const std::filesystem::path& a, const std::filesystem::path& b,
+                     bool& unsupported);
 // Whether the folder is a link to another: a symbolic link, or on Windows any
 // reparse point (a junction too), which MinGW's symlink_status does not report.
 bool is_link(const std::filesystem::path& dir);

@@ -69,7 +69,8 @@ int cores() {
 
 std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes) {
   std::uint64_t room = proc_kb("/proc/meminfo", "MemAvailable:");
-  if (room == 0) room = static_cast<std::uint64_t>(sysconf(_SC_AVPHYS_PAGES)) * sysconf(_SC_PAGESIZE);
+  if (room == 0)
+    room = static_cast<std::uint64_t>(sysconf(_SC_AVPHYS_PAGES)) * sysconf(_SC_PAGESIZE);
   std::uint64_t fit = room / bytes;
   struct rlimit as;
   if (getrlimit(RLIMIT_AS, &as) == 0 && as.rlim_cur != RLIM_INFINITY) {

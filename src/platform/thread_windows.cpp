@@ -53,7 +53,8 @@ std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes) {
   MEMORYSTATUSEX status;
   status.dwLength = sizeof status;
   if (!GlobalMemoryStatusEx(&status)) return 0;
-  std::uint64_t physical = status.ullAvailPhys / bytes, virt = status.ullAvailVirtual / (bytes + stack_bytes);
+  std::uint64_t physical = status.ullAvailPhys / bytes,
+                virt = status.ullAvailVirtual / (bytes + stack_bytes);
   return physical < virt ? physical : virt;
 }
 

@@ -15,8 +15,9 @@ std::vector<int> reference_answers(const std::vector<RefOp>& ops) {
   int total = 0;
   for (const RefOp& op : ops) {
     if (op.kind == 1) {
-      int leaf = static_cast<int>(std::lower_bound(values.begin(), values.end(), op.value,
-                                                   std::greater<int>()) - values.begin());
+      int leaf = static_cast<int>(
+          std::lower_bound(values.begin(), values.end(), op.value, std::greater<int>()) -
+          values.begin());
       id[leaf] = op.a;
       for (int v = leaf + leaves; v >= 1; v /= 2) count[v]++;
       total++;
@@ -28,8 +29,10 @@ std::vector<int> reference_answers(const std::vector<RefOp>& ops) {
     }
     int v = 1, k = op.a;  // walk down, always toward the larger values first
     while (v < leaves) {
-      if (count[2 * v] >= k) v = 2 * v;
-      else k -= count[2 * v], v = 2 * v + 1;
+      if (count[2 * v] >= k)
+        v = 2 * v;
+      else
+        k -= count[2 * v], v = 2 * v + 1;
     }
     answers.push_back(id[v - leaves]);
   }

@@ -12,7 +12,9 @@ static std::uint64_t key(const std::pair<int, int>& p) {
          (static_cast<std::uint32_t>(p.second) ^ 0x80000000u);
 }
 
-static bool before(const std::pair<int, int>& a, const std::pair<int, int>& b) { return key(a) < key(b); }
+static bool before(const std::pair<int, int>& a, const std::pair<int, int>& b) {
+  return key(a) < key(b);
+}
 
 void compress_ranks(int n) {
   std::sort(V.begin(), V.end(), before);
@@ -42,8 +44,10 @@ static int kth(int n, int k) {
   int lo = 1, hi = n;
   while (hi - lo > SCAN_WINDOW) {
     int mid = (lo + hi) / 2;
-    if (f(mid) >= k) hi = mid;
-    else lo = mid;
+    if (f(mid) >= k)
+      hi = mid;
+    else
+      lo = mid;
   }
 #ifdef __GNUC__
   __builtin_prefetch(&C[lo]);  // the answer's id, loaded while the window is scanned

@@ -33,7 +33,8 @@ int answer(const std::string& text) {
   platform::print(stdout, text);
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  tool::complain(std::string("cannot write to standard output: ") + (errno ? std::strerror(errno) : "write error"));
+  tool::complain(std::string("cannot write to standard output: ") +
+                 (errno ? std::strerror(errno) : "write error"));
   return tool::ending.status;
 }
 
@@ -56,4 +57,3 @@ int tool::standard_option(const std::vector<std::string>& args, const std::strin
   }
   return -1;
 }
-

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Script script;
   std::string fault = check_input(bytes, ".f.in", script);
   if (!fault.empty()) {
-    bool encoding = fault.rfind(".f.in starts with a UTF-8 byte-order mark", 0) == 0 || fault == ".f.in is UTF-16 text";
+    bool encoding = fault.rfind(".f.in starts with a UTF-8 byte-order mark", 0) == 0 ||
+                    fault == ".f.in is UTF-16 text";
     if (fault.compare(0, 11, ".f.in line ") != 0 && !encoding) std::abort();
     check_answers(bytes, ".f.out", script);
     return 0;

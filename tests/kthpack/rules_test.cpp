@@ -66,8 +66,8 @@ TEST(DestInsideSource, IsNamedFromTheSourcesParent) {
       {"set/a/b", "set", "a/b"},
       {"./set/pkg/", "set", "pkg/"},  // the trailing separator stays
       {"tests/set/pkg", "tests/set", "tests/pkg"},
-      {"pkg", "set", ""},       // not inside
-      {"set", "set", ""},       // the folder itself
+      {"pkg", "set", ""},                // not inside
+      {"set", "set", ""},                // the folder itself
       {"/tmp/set/pkg", "/tmp/set", ""},  // absolute names stay as given
       {"set/../pkg", "set", ""},
   };
