@@ -26,27 +26,13 @@ std::string reads(const std::string& text, int count, bool first = false) {
   for (int i = 0; i < count; i++) {
     ReadResult r = first && i == 0 ? read_first_int(f) : read_int(f);
     switch (r.status) {
-      case ReadStatus::ok:
-        out += std::to_string(r.value);
-        break;
-      case ReadStatus::ended:
-        out += "end";
-        break;
-      case ReadStatus::not_a_number:
-        out += "nan";
-        break;
-      case ReadStatus::lone_sign:
-        out += "sign";
-        break;
-      case ReadStatus::out_of_range:
-        out += "range";
-        break;
-      case ReadStatus::failed:
-        out += "fail";
-        break;
-      case ReadStatus::utf16:
-        out += "utf16";
-        break;
+      case ReadStatus::ok: out += std::to_string(r.value); break;
+      case ReadStatus::ended: out += "end"; break;
+      case ReadStatus::not_a_number: out += "nan"; break;
+      case ReadStatus::lone_sign: out += "sign"; break;
+      case ReadStatus::out_of_range: out += "range"; break;
+      case ReadStatus::failed: out += "fail"; break;
+      case ReadStatus::utf16: out += "utf16"; break;
     }
     out += ',';
   }

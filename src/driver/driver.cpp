@@ -86,14 +86,10 @@ const char* utf16_fix() {
   const char* cmd = "type control.txt | kthgen.exe";
   static char both[160];
   switch (platform::parent_shell()) {
-    case platform::Shell::powershell:
-      return powershell;
-    case platform::Shell::cmd:
-      return cmd;
-    case platform::Shell::posix:
-      return "iconv -f UTF-16 -t UTF-8 control.txt | kthgen";
-    case platform::Shell::unknown:
-      break;
+    case platform::Shell::powershell: return powershell;
+    case platform::Shell::cmd: return cmd;
+    case platform::Shell::posix: return "iconv -f UTF-16 -t UTF-8 control.txt | kthgen";
+    case platform::Shell::unknown: break;
   }
   std::snprintf(both, sizeof both, "in PowerShell: %s; in cmd: %s", powershell, cmd);
   return both;

@@ -73,12 +73,9 @@ ReadResult read_first_int(std::FILE* in) {
 const char* read_failure(const ReadResult& r) {
   static char text[64];
   switch (r.status) {
-    case ReadStatus::ended:
-      return "the control stream has ended";
-    case ReadStatus::out_of_range:
-      return "it lies outside -2147483648 .. 2147483647";
-    case ReadStatus::utf16:
-      return "the control stream is UTF-16 text";
+    case ReadStatus::ended: return "the control stream has ended";
+    case ReadStatus::out_of_range: return "it lies outside -2147483648 .. 2147483647";
+    case ReadStatus::utf16: return "the control stream is UTF-16 text";
     case ReadStatus::lone_sign:
       std::snprintf(text, sizeof text, "'%c' has no digit after it", r.found);
       return text;
@@ -88,10 +85,8 @@ const char* read_failure(const ReadResult& r) {
       else
         std::snprintf(text, sizeof text, "byte %d stands where a number should", r.found);
       return text;
-    case ReadStatus::failed:
-      return r.found ? std::strerror(r.found) : "unknown error";
-    case ReadStatus::ok:
-      break;
+    case ReadStatus::failed: return r.found ? std::strerror(r.found) : "unknown error";
+    case ReadStatus::ok: break;
   }
   return "";
 }

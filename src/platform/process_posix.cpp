@@ -40,42 +40,24 @@ bool stopped_wall[MAX_RUNS], stopped_memory[MAX_RUNS];
 
 const char* signal_name(int s) {
   switch (s) {
-    case SIGSEGV:
-      return "SIGSEGV";
-    case SIGABRT:
-      return "SIGABRT";
-    case SIGFPE:
-      return "SIGFPE";
-    case SIGBUS:
-      return "SIGBUS";
-    case SIGILL:
-      return "SIGILL";
-    case SIGKILL:
-      return "SIGKILL";
-    case SIGTERM:
-      return "SIGTERM";
-    case SIGINT:
-      return "SIGINT";
-    case SIGHUP:
-      return "SIGHUP";
-    case SIGQUIT:
-      return "SIGQUIT";
-    case SIGPIPE:
-      return "SIGPIPE";
-    case SIGXCPU:
-      return "SIGXCPU";
-    case SIGXFSZ:
-      return "SIGXFSZ";
-    case SIGTRAP:
-      return "SIGTRAP";
-    case SIGSYS:
-      return "SIGSYS";
-    case SIGALRM:
-      return "SIGALRM";
-    case SIGUSR1:
-      return "SIGUSR1";
-    case SIGUSR2:
-      return "SIGUSR2";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGABRT: return "SIGABRT";
+    case SIGFPE: return "SIGFPE";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGKILL: return "SIGKILL";
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGPIPE: return "SIGPIPE";
+    case SIGXCPU: return "SIGXCPU";
+    case SIGXFSZ: return "SIGXFSZ";
+    case SIGTRAP: return "SIGTRAP";
+    case SIGSYS: return "SIGSYS";
+    case SIGALRM: return "SIGALRM";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGUSR2: return "SIGUSR2";
   }
   return nullptr;
 }
@@ -98,11 +80,6 @@ long long resident(pid_t pid) {
   long long size = 0, pages = 0;
   if (std::sscanf(text, "%lld %lld", &size, &pages) != 2) return 0;
   return pages * sysconf(_SC_PAGESIZE);
-}
-
-bool executable(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
 // The child's side of start: never returns. Only calls that are safe after fork.
@@ -140,31 +117,6 @@ bool executable(const std::string& path) {
 }
 
 }  // namespace
-
-std::string locate(const std::string& word, std::string& why) {
-  struct stat st;
-  bool folder = word.find('/') != std::string::npos;
-  if (!folder && stat(("./" + word).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return "./" + word;
-  if (folder) {
-    if (stat(word.c_str(), &st) != 0) {
-      why = std::strerror(errno);
-      return "";
-    }
-    return word;
-  }
-  const char* list = std::getenv("PATH");
-  std::string dirs = list ? list : "/usr/local/bin:/usr/bin:/bin";
-  for (std::size_t from = 0; from <= dirs.size();) {
-    std::size_t to = dirs.find(':', from);
-    if (to == std::string::npos) to = dirs.size();
-    std::string dir = dirs.substr(from, to - from);
-    std::string path = (dir.empty() ? "." : dir) + "/" + word;
-    if (executable(path)) return path;
-    from = to + 1;
-  }
-  why = "not in the working folder nor on the PATH";
-  return "";
-}
 
 int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
           const std::string& out, const Limits& limits, std::string& why) {

@@ -43,61 +43,27 @@ void lock() {
 }
 void unlock() { LeaveCriticalSection(&guard); }
 
-// The system's reason for the last failure, without its line end.
-std::string reason(DWORD code = GetLastError()) {
-  wchar_t* text = nullptr;
-  FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring w = text ? text : L"error " + std::to_wstring(code);
-  LocalFree(text);
-  while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.')) w.pop_back();
-  return platform::narrow(w.c_str());
-}
-
 const char* exception_name(DWORD code) {
   switch (code) {
-    case 0xC0000005:
-      return "access violation";
-    case 0xC00000FD:
-      return "stack overflow";
-    case 0xC0000094:
-      return "integer division by zero";
-    case 0xC0000095:
-      return "integer overflow";
-    case 0xC000008C:
-      return "array bounds exceeded";
-    case 0xC000008E:
-      return "floating-point division by zero";
-    case 0xC0000090:
-      return "floating-point invalid operation";
-    case 0xC000001D:
-      return "illegal instruction";
-    case 0xC0000096:
-      return "privileged instruction";
-    case 0x80000003:
-      return "breakpoint";
-    case 0xC0000409:
-      return "stack buffer overrun";
-    case 0xC0000374:
-      return "heap corruption";
-    case 0xC0000017:
-      return "out of memory";
-    case 0xC000013A:
-      return "Ctrl-C";
-    case 0xC0000135:
-      return "a DLL was not found";
-    case 0xC0000139:
-      return "an entry point was not found";
-    case 0xC0000142:
-      return "a DLL failed to initialize";
+    case 0xC0000005: return "access violation";
+    case 0xC00000FD: return "stack overflow";
+    case 0xC0000094: return "integer division by zero";
+    case 0xC0000095: return "integer overflow";
+    case 0xC000008C: return "array bounds exceeded";
+    case 0xC000008E: return "floating-point division by zero";
+    case 0xC0000090: return "floating-point invalid operation";
+    case 0xC000001D: return "illegal instruction";
+    case 0xC0000096: return "privileged instruction";
+    case 0x80000003: return "breakpoint";
+    case 0xC0000409: return "stack buffer overrun";
+    case 0xC0000374: return "heap corruption";
+    case 0xC0000017: return "out of memory";
+    case 0xC000013A: return "Ctrl-C";
+    case 0xC0000135: return "a DLL was not found";
+    case 0xC0000139: return "an entry point was not found";
+    case 0xC0000142: return "a DLL failed to initialize";
   }
   return code >= 0xC0000000 ? "exception" : nullptr;
-}
-
-bool is_file(const std::wstring& path) {
-  DWORD a = GetFileAttributesW(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // One argument as the C runtime splits a command line: quoted when it holds
@@ -155,23 +121,6 @@ void close(HANDLE& h) {
 
 }  // namespace
 
-std::string locate(const std::string& word, std::string& why) {
-  std::wstring w = platform::wide(word);
-  bool folder = w.find_first_of(L"/\\:") != std::wstring::npos;
-  for (const std::wstring& name : {w, w + L".exe"})
-    if (is_file(folder ? name : L".\\" + name))
-      return platform::narrow((folder ? name : L".\\" + name).c_str());
-  if (folder) {
-    why = reason(ERROR_FILE_NOT_FOUND);
-    return "";
-  }
-  wchar_t found[MAX_PATH * 4];
-  DWORD n = SearchPathW(nullptr, w.c_str(), L".exe", MAX_PATH * 4, found, nullptr);
-  if (n > 0 && n < MAX_PATH * 4) return platform::narrow(found);
-  why = "not in the working folder nor on the PATH";
-  return "";
-}
-
 int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
           const std::string& out, const Limits& limits, std::string& why) {
   SetErrorMode(SEM_FAILCRITICALERRORS |
@@ -186,7 +135,7 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   for (const std::string& a : args) command += L" " + quoted(platform::wide(a));
   HANDLE input = open_inherited(platform::wide(in), GENERIC_READ, OPEN_EXISTING);
   if (input == INVALID_HANDLE_VALUE) {
-    why = in + ": " + reason();
+    why = in + ": " + platform::system_reason(GetLastError());
     return -1;
   }
   HANDLE output = open_inherited(platform::wide(out), GENERIC_WRITE, CREATE_ALWAYS);
@@ -198,8 +147,9 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
     why = text;
     return -1;
   };
-  if (output == INVALID_HANDLE_VALUE) return fail(out + ": " + reason());
-  if (null == INVALID_HANDLE_VALUE || !job) return fail(reason());
+  if (output == INVALID_HANDLE_VALUE)
+    return fail(out + ": " + platform::system_reason(GetLastError()));
+  if (null == INVALID_HANDLE_VALUE || !job) return fail(platform::system_reason(GetLastError()));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};
   info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
                                           JOB_OBJECT_LIMIT_PROCESS_MEMORY |
@@ -214,8 +164,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
   std::wstring app = platform::wide(program);
   if (!CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
                       nullptr, nullptr, &si, &pi)) {
-    std::string text =
-        reason();  // "%1 is not a valid Win32 application": the program in place of %1
+    std::string text = platform::system_reason(
+        GetLastError());  // "%1 is not a valid Win32 application": the program in place of %1
     if (std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, program);
     return fail(text);
   }

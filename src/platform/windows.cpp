@@ -35,6 +35,17 @@ std::string narrow(const wchar_t* text) {
   return s;
 }
 
+std::string system_reason(unsigned long code) {
+  wchar_t* text = nullptr;
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring w = text ? text : L"error " + std::to_wstring(code);
+  LocalFree(text);
+  while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.')) w.pop_back();
+  return narrow(w.c_str());
+}
+
 const char* const LINE_END = "\r\n";
 
 bool is_system_help_word(const std::string& word) {
