@@ -39,6 +39,31 @@ string size_text(std::uint64_t bytes) {
   return text;
 }
 
+// One copy's outcome.
+struct Copied {
+  disk::Copy c;
+  string why;
+};
+
+// The status of a failed copy (2 a read or write error, 1 a changed file) with its
+// message, or 0.
+int copy_failure(const Planned& p, const Target& t, const Options& o, const Copied& copied,
+                 string& failure) {
+  const string& why = copied.why;
+  if (copied.c.read) {
+    failure = "cannot read " + p.from_shown + ": " + why;
+    return 2;
+  }
+  if (!why.empty()) {
+    failure =
+        "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why;
+    return 2;
+  }
+  if (!copied.c.changed) return 0;
+  failure = p.from_shown + " changed after it was checked; what this run wrote was removed";
+  return 1;
+}
+
 }  // namespace
 
 int check_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
@@ -91,10 +116,6 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
   std::uint64_t total = 0, largest = 0;
   string largest_name;
   // Files are copied on workers; the first failure in the plan's order is the one reported.
-  struct Copied {
-    disk::Copy c;
-    string why;
-  };
   vector<Copied> copied(plan.files.size());
   auto work = [&](std::size_t i) {
     const Planned& p = plan.files[i];
@@ -107,27 +128,10 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
   auto take = [&](std::size_t i) {
     const Planned& p = plan.files[i];
     const Target& t = targets[p.target];
-    const disk::Copy& c = copied[i].c;
-    const string& why = copied[i].why;
-    if (c.read) {
-      status = 2;
-      failure = "cannot read " + p.from_shown + ": " + why;
-      return false;
-    }
-    if (!why.empty()) {
-      status = 2;
-      failure =
-          "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why;
-      return false;
-    }
-    if (c.changed) {
-      status = 1;
-      failure = p.from_shown + " changed after it was checked; what this run wrote was removed";
-      return false;
-    }
-    total += c.written;
-    if (p.answers && (largest_name.empty() || c.written > largest))
-      largest = c.written, largest_name = t.rel + p.name;
+    if ((status = copy_failure(p, t, o, copied[i], failure))) return false;
+    total += copied[i].c.written;
+    if (p.answers && (largest_name.empty() || copied[i].c.written > largest))
+      largest = copied[i].c.written, largest_name = t.rel + p.name;
     return true;
   };
   parallel::run(plan.files.size(), parallel::threads(o.jobs, plan.files.size()), work, take);
