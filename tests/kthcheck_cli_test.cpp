@@ -459,6 +459,18 @@ TEST_P(StandardOptions, PrintUsageOrVersionAndExitZero) {
   }
 }
 
+// On Windows every program takes the help words that any of them takes.
+TEST_P(StandardOptions, TakeEveryWindowsHelpWord) {
+  if (!foreign_runner()) GTEST_SKIP() << "/?, /h and -? ask for the usage on Windows only";
+  std::string program = GetParam();
+  for (const char* args : {"'/?'", "/h", "'-?'"}) {
+    Outcome r = tool(program, args);
+    EXPECT_EQ(r.status, 0) << args << r.err;
+    EXPECT_EQ(r.out, tool(program, "--help").out) << args;
+    EXPECT_EQ(r.err, "") << args;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions, testing::Values("kthcheck", "kthpack"));
 
 TEST_F(Kthcheck, SlashQuestionIsAFileOnLinux) {
