@@ -157,21 +157,17 @@ int tool::run(const std::vector<std::string>& words) {
       for (const ShapedTests& other : shaped)
         if (int t = shared_test(s, other))
           return refuse("--shape " + s.arg + ": test " + std::to_string(t) +
-                        " is named twice (also by"
-                        " --shape " +
-                        other.arg + ")");
+                        " is named twice (also by --shape " + other.arg + ")");
       shaped.push_back(s);
     } else if (word.rfind("--shape=", 0) == 0) {
       return refuse("unknown option \"" + word + "\": give it as --shape " + word.substr(8));
     } else if (!word.empty() && word[0] == '-') {
       return refuse("unknown option \"" + word +
-                    "\" (kthgen --help lists them; a file named like an"
-                    " option is given as ./" +
+                    "\" (kthgen --help lists them; a file named like an option is given as ./" +
                     word + ")");
     } else if (file >= 0) {
       return refuse("a second FILE \"" + word + "\" after \"" + words[file] +
-                    "\": kthgen reads one"
-                    " control file");
+                    "\": kthgen reads one control file");
     } else {
       file = static_cast<int>(i);
     }
