@@ -1,3 +1,4 @@
+// kthgen's command line: the help text, --shape and FILE, then the batch (driver.cpp).
 #include <algorithm>
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,6 @@
 #pragma once
+// The checks of one test: an input file's script within the limits, its answer
+// file against the independent answer key, and the sizes that bound a read.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// thread.h on Linux: pthreads, the processors of the affinity mask, and the memory
+// that more threads could take (the physical memory, the address-space limit).
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>

@@ -1,3 +1,5 @@
+// thread.h on Windows: _beginthreadex, the processors of the affinity mask and
+// the physical memory that more threads could take.
 #include <process.h>
 #include <windows.h>
 
