@@ -18,8 +18,6 @@ bool durable;
 
 namespace {
 
-string error_text(int error) { return error ? std::strerror(error) : "unknown error"; }
-
 // The body of copy(), with `to` open as fd and its own 3 << 16 bytes of
 // buffers (copies run on several threads); false with the reason set.
 bool pour(std::FILE* in, int fd, bool crlf, char* buffers, Digest& seen, Copy& result,
@@ -39,13 +37,13 @@ bool pour(std::FILE* in, int fd, bool crlf, char* buffers, Digest& seen, Copy& r
         to[n++] = from[i];
       }
     if (!platform::write_all(fd, to, n)) {
-      why = error_text(errno);
+      why = platform::error_text(errno);
       return false;
     }
     result.written += n;
     if (read_error) {
       result.read = true;
-      why = error_text(read_error);
+      why = platform::error_text(read_error);
       return false;
     }
   }
@@ -78,7 +76,7 @@ string make_folder(const fs::path& path) {
   string why = platform::make_folder(path);
   std::error_code ec;
   if (why.empty() && !interrupt::add_path(tool::name(path).c_str(), true))
-    fs::remove(path, ec), why = error_text(ENOMEM);
+    fs::remove(path, ec), why = platform::error_text(ENOMEM);
   interrupt::unblock();
   return why;
 }
@@ -99,20 +97,20 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
   std::FILE* in = platform::open(from, "rb");
   if (!in) {
     result.read = true;
-    return error_text(errno);
+    return platform::error_text(errno);
   }
   interrupt::block();
   errno = 0;
   int fd = interrupt::create_file(to, name.c_str());
   string why;
   if (fd < 0) {
-    why = error_text(errno);
+    why = platform::error_text(errno);
   } else {
     Digest seen;
     bool ok = pour(in, fd, crlf, buffers.data(), seen, result, why);
     errno = 0;
-    if (ok && durable && platform::sync(fd) != 0) ok = false, why = error_text(errno);
-    if (platform::close(fd) != 0 && ok) ok = false, why = error_text(errno);
+    if (ok && durable && platform::sync(fd) != 0) ok = false, why = platform::error_text(errno);
+    if (platform::close(fd) != 0 && ok) ok = false, why = platform::error_text(errno);
     if (ok && seen.value() != expected) result.changed = true;
   }
   interrupt::unblock();

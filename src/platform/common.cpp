@@ -1,5 +1,6 @@
-// The system operations that both systems build from their own: write_all.
+// The system operations that both systems build from their own: write_all, error_text.
 #include <cerrno>
+#include <cstring>
 
 #include "system.h"
 
@@ -17,5 +18,7 @@ bool write_all(int fd, const char* data, std::size_t n) {
   }
   return true;
 }
+
+std::string error_text(int error) { return error ? std::strerror(error) : "unknown error"; }
 
 }  // namespace platform

@@ -118,8 +118,6 @@ void nap() {
   nanosleep(&pause, nullptr);
 }
 
-static std::string error_text(int error) { return error ? std::strerror(error) : "unknown error"; }
-
 std::string make_folder(const fs::path& path) {
   return mkdir(path.c_str(), 0777) == 0 ? "" : error_text(errno);
 }
