@@ -175,7 +175,7 @@ Facts examine(const Script& s) {
       for (int v = 0; v < 2; v++)
         st.treap[v] = 1 + std::max(before(at[r].up[v]), static_cast<int>(g > 0)) +
                       std::max(after(at[r].down[v]), static_cast<int>(g < inserted));
-      st.bucket[0] = before(first[at[r].bucket]),
+      st.bucket[0] = before(first[at[r].bucket]);
       st.bucket[1] = in_bucket[at[r].bucket]++ - st.bucket[0];
       held.add(r);
       at[r].held = 1;
