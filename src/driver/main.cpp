@@ -11,6 +11,7 @@
 #include "../platform/system.h"
 #include "../tool/tool.h"
 #include "driver.h"
+#include "held_files.h"
 #include "help.h"
 #include "tables.h"
 
@@ -136,6 +137,13 @@ int shared_test(const ShapedTests& a, const ShapedTests& b) {
   return a.first <= b.last && b.first <= a.last ? std::max(a.first, b.first) : 0;
 }
 
+// The standard streams, as they are before a control FILE takes standard input's place.
+void hold_streams() {
+  const char* names[] = {"standard input", "standard output", "standard error"};
+  for (int fd = 0; fd < 3; fd++)
+    if (!hold(held_files, fd, names[fd])) throw std::bad_alloc();
+}
+
 }  // namespace
 
 // Out of memory before the batch has begun: no file is written yet.
@@ -173,9 +181,11 @@ int tool::run(const std::vector<std::string>& words) {
       file = static_cast<int>(i);
     }
   }
+  hold_streams();
   errno = 0;
   if (file >= 0 && !platform::reopen_stdin(tool::path(words[file])))
     return refuse("cannot open " + words[file] + ": " +
                   (errno ? std::strerror(errno) : "unknown error"));
+  if (file >= 0 && !hold(held_files, 0, "the control file " + words[file])) throw std::bad_alloc();
   return run_batch(shaped, platform::is_console(stderr) && !platform::is_console(stdin));
 }

@@ -80,6 +80,20 @@ bool reopen_stdin(const fs::path& path) {
   return false;
 }
 
+bool identity_of_fd(int fd, FileId& id) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool identity_of(const fs::path& path, FileId& id) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
 bool attach_stdout(int fd) {
   bool ok = dup2(fd, 1) >= 0;
   int error = errno;

@@ -5,6 +5,7 @@
 // The int results are 0 on success; a failed call leaves errno set unless it
 // returns its reason as a string.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,21 @@ Opened open_existing(const std::filesystem::path& path, int& fd);
 Opened open_regular(const std::filesystem::path& path, std::FILE*& file);
 // Opens the file as standard input (text mode), refusing a folder (EISDIR).
 bool reopen_stdin(const std::filesystem::path& path);
+
+// A file's identity: its device and inode number, on Windows its volume's
+// serial number and its file index. Every name of a file (links, hard links,
+// /proc/self/fd) and every descriptor open on it share it.
+struct FileId {
+  std::uint64_t volume = 0, index = 0;
+  bool operator<(const FileId& o) const {
+    return volume != o.volume ? volume < o.volume : index < o.index;
+  }
+};
+// The identity of the file open on fd; false when it cannot be learned.
+bool identity_of_fd(int fd, FileId& id);
+// The identity of the file that path reaches, links followed; false when
+// there is none or it cannot be learned.
+bool identity_of(const std::filesystem::path& path, FileId& id);
 
 // Puts fd on standard output in place of the file there, and closes fd.
 bool attach_stdout(int fd);
