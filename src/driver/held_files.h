@@ -14,8 +14,9 @@ using HeldFiles = std::map<platform::FileId, std::string>;
 extern HeldFiles held_files;
 
 // Adds the file open on fd as name (the first name of a file stays); false
-// only when out of memory. A descriptor whose file cannot be learned (closed,
-// a console) adds nothing. Throws nothing.
+// only when out of memory. A descriptor on no regular file (closed, a
+// terminal, a pipe) adds nothing: such a name is refused as no regular file.
+// Throws nothing.
 bool hold(HeldFiles& held, int fd, const std::string& name);
 // The name in held of the file that path reaches (links followed), or null:
 // no such file, or one of none of them. Call it with the name a test file is

@@ -57,10 +57,11 @@ struct FileId {
     return volume != o.volume ? volume < o.volume : index < o.index;
   }
 };
-// The identity of the file open on fd; false when it cannot be learned.
+// The identity of the regular file open on fd; false for anything else (a
+// device, a pipe, a folder) and when it cannot be learned.
 bool identity_of_fd(int fd, FileId& id);
-// The identity of the file that path reaches, links followed; false when
-// there is none or it cannot be learned.
+// The same of the file that path reaches, links followed; false when there is
+// none too.
 bool identity_of(const std::filesystem::path& path, FileId& id);
 
 // Puts fd on standard output in place of the file there, and closes fd.
