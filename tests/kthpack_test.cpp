@@ -844,9 +844,9 @@ TEST_F(KthpackPackage, AFullFileSystemLeavesTheOldSetWhole) {
 
 // The edges of a run, native only (strace, flock, unshare, ulimit): another run
 // holding DEST or SOURCE, an alias of SOURCE, an interrupt while the set is
-// read, a read error in the check and in the copy, a file changed between its
-// check and its copy, a file-size limit, and a list of files that cannot be
-// written (the set then stays, complete). A row whose tool the machine refuses
+// read, a read error in the check and in the copy, a failed fstat, a file
+// changed between its check and its copy, a file-size limit, and a list of
+// files that cannot be written (the set then stays, complete). A row whose tool the machine refuses
 // (a container without user namespaces or ptrace) is passed over, and the test
 // then skips, naming it.
 TEST_F(Kthpack, TheEdgesOfARun) {
@@ -888,6 +888,11 @@ TEST_F(Kthpack, TheEdgesOfARun) {
       {"strace",
        strace + twelve + " -e inject=read:error=EIO:when=3 " + k + " --jobs 1 kattis set pk",
        "cannot read set/.12.in: Input/output error", 2, false},  // in the copy
+      // what .12.in is cannot be learned (its fstat fails): a read error, not a verdict on it
+      {"strace",
+       strace + twelve + " -e inject=fstat,newfstatat:error=EIO:when=1 " + k +
+           " --jobs 1 kattis set pk",
+       "cannot read set/.12.in: Input/output error", 2, false},
       // one thread: the open delayed is the second, the copy's
       {"strace",
        "(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k +
