@@ -97,7 +97,7 @@ const FileLimit file_limits[] = {
     {"kthcheck_answers", SMALL_THEN_LARGE, "", "kthcheck", "--answers .12.in", 2,
      "kthcheck: cannot write the answers: File too large\n", SET},
     {"kthpack", SMALL_THEN_LARGE, "", "kthpack", "plain . ../pack", 2,
-     "kthpack: cannot write ../pack/12.in: File too large\n", SET},
+     "kthpack: cannot write ../pack.kthpack-new/12.in: File too large\n", SET},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FileLimits, testing::ValuesIn(file_limits),
