@@ -41,6 +41,11 @@ bool pour(std::FILE* in, int fd, bool crlf, char* buffers, Digest& seen, Copy& r
       return false;
     }
     result.written += n;
+    if (!interrupt::keep_going()) {  // the handler waits for this file to be closed
+      result.interrupted = true;
+      why = "interrupted";
+      return false;
+    }
     if (read_error) {
       result.read = true;
       why = platform::error_text(read_error);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../interrupt/interrupt.h"
 #include "../platform/system.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
@@ -127,6 +128,7 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
   auto take = [&](std::size_t i) {
     const Planned& p = plan.files[i];
     const Target& t = targets[p.target];
+    if (copied[i].c.interrupted) interrupt::settle();  // the handler ends the run (Windows)
     if ((status = copy_failure(p, t, copied[i], failure))) return false;
     total += copied[i].c.written;
     if (p.answers && (largest_name.empty() || copied[i].c.written > largest))

@@ -132,8 +132,8 @@ std::string replace_file(const fs::path& from, const fs::path& to) {
 }
 int process_id() { return getpid(); }
 
-void nap() {
-  struct timespec pause = {0, 1000000};
+void nap(bool briefly) {
+  struct timespec pause = {0, briefly ? 50000 : 1000000};
   nanosleep(&pause, nullptr);
 }
 

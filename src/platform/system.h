@@ -84,8 +84,9 @@ void remove_now(const std::filesystem::path& path, bool folder);
 // Renames over an existing file in one step; "" or the system's reason.
 std::string replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
 int process_id();
-// Waits about a millisecond.
-void nap();
+// Waits about a millisecond; briefly, about 50 microseconds (on Windows a
+// yield of the rest of its time slice). Safe in a signal handler.
+void nap(bool briefly = false);
 
 // The folder operations give "" on success, else the system's reason.
 std::string make_folder(const std::filesystem::path& path);

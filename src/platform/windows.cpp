@@ -205,7 +205,7 @@ std::string replace_file(const fs::path& from, const fs::path& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? "" : last_error();
 }
 int process_id() { return _getpid(); }
-void nap() { Sleep(1); }
+void nap(bool briefly) { Sleep(briefly ? 0 : 1); }
 
 std::string make_folder(const fs::path& path) {
   return CreateDirectoryW(path.c_str(), nullptr) ? "" : last_error();
