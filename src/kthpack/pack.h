@@ -3,7 +3,8 @@
 // --samples grammar), layouts.cpp (each layout's folders and names, and what a
 // target folder holds), destination.cpp (DEST and SOURCE kept apart, the
 // folders made), plan.cpp (the checks and the copies), replace.cpp (the
-// --replace swap), main.cpp (the run's steps).
+// --replace swap), new_dest.cpp (a new DEST built beside it), main.cpp (the
+// run's steps).
 #include <cstdint>
 #include <filesystem>
 #include <string>
