@@ -131,6 +131,7 @@ int write_set(Run& r) {
 int finish(Run& r) {
   const Options& o = r.o;
   interrupt::block();  // for good: no interrupt splits the swap, and from here the outcome stands
+  if (!r.dest_existed) r.listing = fs::directory_iterator();  // Windows renames no open folder
   if (int status = r.dest_existed ? swap_all(r.targets, o.dest_name)
                                   : place_new_dest(r.targets, r.build, r.build_name,
                                                    tool::path(bare_name(o.dest_name)), o.dest_name))
