@@ -156,8 +156,12 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
 // Finds each program; 0, or the status once reported.
 int locate_all(Options& o) {
   for (Program& p : o.programs) {
-    vector<string> words = split_command(p.command);
+    vector<string> words;
     string why;
+    if (!process::split(p.command, words, why)) {
+      tool::complain("cannot start " + p.command + ": " + why);
+      return 2;
+    }
     if (words.empty()) return usage_error("an empty program");
     p.path = process::locate(words[0], why);
     if (p.path.empty()) {

@@ -246,6 +246,10 @@ void stop_all() {
     if (pid_t pid = pids[slot]) waitpid(pid, nullptr, 0);
 }
 
+bool prepare(std::string&) { return true; }
+
+std::vector<std::string> shortfalls(const Limits&) { return {}; }
+
 int cores() {
 #ifdef __linux__
   cpu_set_t set;
