@@ -207,6 +207,10 @@ int tool::run(const vector<string>& args) {
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
+  if (string why; !process::prepare(why)) {  // before the set is read: its runs start small
+    tool::complain("cannot start its launcher: " + why);
+    return 2;
+  }
   if (o.jobs == 0)
     o.jobs =
         std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
