@@ -222,8 +222,9 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   fs::copy_file(program_path("kthrun_probe"), dir / probe);
   Outcome r = kthrun("--stress '" + probe + " plant' --seed 5 --runs 300");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress \"" + probe +
-                       " plant\" --seed 5 --runs 300 --max-n 10\n"),
+  std::string q = windows() ? "\"" : "'";  // the quotes of the system's shell
+  EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress " + q + probe + " plant" + q +
+                       " --seed 5 --runs 300 --max-n 10\n"),
             std::string::npos)
       << r.out;
   EXPECT_TRUE(found(r.out, ("\\(n = 4, m = [0-9]\\): wrong answer \\(line 1: .*the test is in "
@@ -239,8 +240,8 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
 
   // The limits go into the repeat command too.
   r = kthrun("--stress '" + probe + " ok' --seed 7 --runs 2 --time-limit 1.5 --memory-limit 256");
-  EXPECT_NE(r.out.find("seed 7; to repeat: kthrun --stress \"" + probe +
-                       " ok\" --seed 7 --runs 2 --max-n 10 --time-limit 1.5 --memory-limit 256\n"),
+  EXPECT_NE(r.out.find("seed 7; to repeat: kthrun --stress " + q + probe + " ok" + q +
+                       " --seed 7 --runs 2 --max-n 10 --time-limit 1.5 --memory-limit 256\n"),
             std::string::npos)
       << r.out;
 

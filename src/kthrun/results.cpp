@@ -9,8 +9,28 @@
 using std::string;
 using std::vector;
 
+namespace {
+
+// The line of a program that did not run: on every test it exited with a status before reading
+// any of its input (a script that its interpreter cannot open, a missing argument).
+string not_run_line(const Program& p, const vector<Run>& runs) {
+  const Verdict& v = runs.front().verdict;
+  string line = p.command + ": did not run: on every test it exited before reading its input (" +
+                v.text.substr(v.text.find('(') + 1);
+  if (p.expect == 1) line += "; expected accepted: FAILED";
+  if (p.expect == -1) line += "; expected rejected: FAILED, it did not run";
+  return line;
+}
+
+}  // namespace
+
 string program_line(const Program& p, const vector<Run>& runs, const vector<Entry>& tests,
                     bool& held) {
+  if (!runs.empty() &&
+      std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.verdict.unread; })) {
+    held = false;
+    return not_run_line(p, runs);
+  }
   const Run* first_failure = nullptr;
   const Run* slowest = nullptr;
   int passed = 0;
@@ -39,13 +59,16 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
 
 namespace {
 
-// The slowest run of the programs that passed every test, against the limit.
+// The slowest run of the programs that passed every test and were not expected to fail, against
+// the limit.
 string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
   string limit = seconds_text(o.time_limit);
   const Run* slowest = nullptr;
-  for (const vector<Run>& rs : runs) {
-    bool all = std::all_of(rs.begin(), rs.end(),
-                           [](const Run& r) { return r.verdict.kind == Verdict::accepted; });
+  for (std::size_t p = 0; p < runs.size(); p++) {
+    const vector<Run>& rs = runs[p];
+    bool all = o.programs[p].expect != -1 && std::all_of(rs.begin(), rs.end(), [](const Run& r) {
+                 return r.verdict.kind == Verdict::accepted;
+               });
     for (const Run& r : rs)
       if (all && (!slowest || r.verdict.cpu > slowest->verdict.cpu)) slowest = &r;
   }
@@ -69,7 +92,7 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
     if (r.verdict.kind == Verdict::accepted) continue;
     failed = true;
     if (!r.verdict.by_time()) only_time = false;
-    if (r.verdict.text == "time limit (wall clock)") wall = true;
+    if (r.verdict.kind == Verdict::wall) wall = true;
     if (r.verdict.cpu > worst) worst = r.verdict.cpu, stopped = r.verdict.stopped;
   }
   if (!failed || !only_time) return "";
@@ -79,8 +102,8 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
            "), waiting rather than computing";
   char text[32];
   std::snprintf(text, sizeof text, "%.0f%%", (worst / o.time_limit - 1) * 100);
-  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " + text +
-          " over the limit";
+  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " +
+          (stopped ? "at least " : "") + text + " over the limit";
   if (!stopped && worst < 1.5 * o.time_limit) line += "; a faster judge may accept it";
   return line;
 }
