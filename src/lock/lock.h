@@ -1,11 +1,11 @@
 #pragma once
 
 // The folder lock: kthgen and kthpack take it whole to write into a folder,
-// kthrun shares it while it reads a set. Advisory, it leaves nothing on disk
-// and ends with the process. On Linux flock() on the folder opened read-only;
-// on Windows a lock that names the folder by its volume serial number and file
-// index, so that every path to it (letter case, short names, subst, junctions)
-// meets the same lock.
+// kthrun shares it while it reads a set. Advisory, it ends with the process.
+// On Linux flock() on the folder opened read-only, which leaves nothing on
+// disk; on Windows LockFileEx() on an empty file in the temporary folder named
+// by the folder's volume serial number and file index, so that every path to
+// it (letter case, short names, subst, junctions) meets the same lock.
 namespace folder_lock {
 
 // taken: held now; busy: another process holds it whole (a kthgen or kthpack
