@@ -48,21 +48,26 @@ class Kthrun : public Batch {
     in >> a >> b;
     return b;
   }
-  // Runs kthrun; under Wine, with the CRs of its output dropped and the lines
-  // that Wine itself writes on a crashed program's behalf let through.
+  // Runs kthrun; under Wine, with the CRs of its output dropped, the lines
+  // that Wine itself writes on a crashed program's behalf let through, and
+  // the note that Wine shows no CPU time of another process taken out
+  // (KthrunUnderWine tests it).
   Outcome kthrun(const std::string& args) {
     if (!foreign_runner()) return tool("kthrun", args);
     Outcome r = execute(std::string(std::getenv("KTHGEN_E2E_RUNNER")) + " " +
                         shell_quoted(program_path("kthrun")) + " " + args + " < /dev/null");
     for (std::string* s : {&r.out, &r.err})
       s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
+    std::string note = "kthrun: this system shows no CPU time of another process";
+    if (std::size_t at = r.err.find(note); at != std::string::npos)
+      r.err.erase(at, r.err.find('\n', at) + 1 - at);
     return r;
   }
 };
 
-// Under Wine kthrun.exe sees no CPU time of another process (a CPU loop ends
-// at the wall clock) and no stack overflow (Wine ends the program with no
-// exception code): those cases are left to a Windows machine.
+// Under Wine kthrun.exe sees no CPU time of another process (its runs are
+// timed by the wall clock) and no stack overflow (Wine ends the program with
+// no exception code): those cases are left to a Windows machine.
 TEST_F(Kthrun, EachVerdict) {
   std::string x = second_answer();
   struct Case {
@@ -71,11 +76,13 @@ TEST_F(Kthrun, EachVerdict) {
     std::string line;          // a pattern of the program's line, after "probe MODE: "
     std::string windows_line;  // the same on Windows, if not line; "-" when Wine cannot show it
   };
+  std::string time = foreign_runner() ? "s of wall clock \\(CPU time not measured\\)" : "s";
   std::string rest =
-      ", 0 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB";
+      ", 0 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] " + time + ", peak [0-9.]+ MiB";
   std::vector<Case> cases = {
       {"ok", "",
-       "accepted, 2 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] s, peak [0-9.]+ MiB",
+       "accepted, 2 of 2 tests passed, slowest \\.1[12] [0-9]+\\.[0-9][0-9] " + time +
+           ", peak [0-9.]+ MiB",
        ""},
       {"wrong", "",
        "\\.11 wrong answer \\(line 2: expected " + x + ", got " + std::to_string(std::stoi(x) + 1) +
@@ -84,8 +91,10 @@ TEST_F(Kthrun, EachVerdict) {
       {"missing", "", "\\.11 wrong answer \\(line 4: expected [0-9]+, got nothing\\)" + rest, ""},
       {"extra", "", "\\.11 wrong answer \\(line 5: expected nothing, got 7\\)" + rest, ""},
       {"exit3", "", "\\.11 crashed \\(exit status 3\\)" + rest, ""},
-      {"loop", "--time-limit 0.5", "\\.11 time limit \\([0-9]\\.[0-9][0-9] s\\)" + rest, "-"},
-      {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest, ""},
+      {"loop", "--time-limit 0.5", "\\.11 time limit \\([0-9]\\.[0-9][0-9] s\\)" + rest,
+       "\\.11 time limit \\(1\\.[0-9][0-9] s of wall clock\\)" + rest},
+      {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest,
+       "\\.11 time limit \\(1\\.[0-9][0-9] s of wall clock\\)" + rest},  // Wine: as loop
       {"alloc", "--memory-limit 64", "\\.11 memory limit \\([0-9.]+ MiB\\)" + rest, ""},
       {"flood", "", "\\.11 output limit" + rest, ""},
       {"flood-on", "", "\\.11 output limit" + rest, ""},

@@ -112,6 +112,11 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
     }
     process::Result result;
     Slot& s = slots[process::wait_any(result)];
+    if (!result.unloadable.empty()) {  // the system could not load it: no run of it can go on
+      stop_and_clean("cannot start " + o.programs[s.run.program].command + ": " +
+                     result.unloadable);
+      return 2;
+    }
     string answers;
     if (!read_file(tests[s.run.test].out, answers, why)) {
       stop_and_clean(tests[s.run.test].out_name + ": " + why);
@@ -136,7 +141,7 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
     if (o.verbose)
       for (const Run& r : runs[p])
         lines.push_back(o.programs[p].command + " " + tests[r.test].label + ": " + r.verdict.text +
-                        ", " + seconds_text(r.verdict.cpu) + ", " + mib_text(r.verdict.peak));
+                        ", " + time_text(r.verdict) + ", " + mib_text(r.verdict.peak));
     bool held;
     lines.push_back(program_line(o.programs[p], runs[p], tests, held));
     all_held = all_held && held;

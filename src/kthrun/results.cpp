@@ -48,7 +48,8 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
                         : "accepted";
   line += ", " + std::to_string(passed) + " of " + std::to_string(runs.size()) + " tests passed";
   if (slowest)
-    line += ", slowest " + tests[slowest->test].label + " " + seconds_text(slowest->verdict.cpu);
+    line += ", slowest " + tests[slowest->test].label + " " + time_text(slowest->verdict) +
+            (slowest->verdict.cpu_measured ? "" : " (CPU time not measured)");
   line += ", peak " + mib_text(peak);
   held = p.expect == 0 || (p.expect == 1) == !first_failure;
   if (p.expect == 1) line += held ? "; accepted as expected" : "; expected accepted: FAILED";
@@ -79,21 +80,21 @@ string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vec
   std::snprintf(text, sizeof text, "%.1f", std::floor(ratio * 10) / 10);  // 1.96 is no "2.0"
   string line = "time limit " + limit + ": the slowest accepted run is " +
                 o.programs[slowest->program].command + " on " + tests[slowest->test].label + ", " +
-                seconds_text(slowest->verdict.cpu) + ", the limit " + text + " times that";
+                time_text(slowest->verdict) + ", the limit " + text + " times that";
   if (ratio < 2) line += "; WARNING: under 2 times, a slower judge may reject it";
   return line;
 }
 
 // The line of a program that failed only by time, or "".
 string only_time_line(const Options& o, const Program& p, const vector<Run>& runs) {
-  double worst = 0;
-  bool failed = false, only_time = true, wall = false, stopped = false;
+  const Verdict* worst = nullptr;
+  bool failed = false, only_time = true, wall = false;
   for (const Run& r : runs) {
     if (r.verdict.kind == Verdict::accepted) continue;
     failed = true;
     if (!r.verdict.by_time()) only_time = false;
     if (r.verdict.kind == Verdict::wall) wall = true;
-    if (r.verdict.cpu > worst) worst = r.verdict.cpu, stopped = r.verdict.stopped;
+    if (!worst || r.verdict.cpu > worst->cpu) worst = &r.verdict;
   }
   if (!failed || !only_time) return "";
   string line = p.command + " failed only by time: ";
@@ -101,10 +102,11 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
     return line + "it passed the wall clock (" + seconds_text(2 * o.time_limit + 1) +
            "), waiting rather than computing";
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f%%", (worst / o.time_limit - 1) * 100);
-  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " +
+  std::snprintf(text, sizeof text, "%.0f%%", (worst->cpu / o.time_limit - 1) * 100);
+  bool stopped = worst->stopped;
+  line += string(stopped ? "stopped at " : "up to ") + time_text(*worst) + ", " +
           (stopped ? "at least " : "") + text + " over the limit";
-  if (!stopped && worst < 1.5 * o.time_limit) line += "; a faster judge may accept it";
+  if (!stopped && worst->cpu < 1.5 * o.time_limit) line += "; a faster judge may accept it";
   return line;
 }
 

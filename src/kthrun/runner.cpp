@@ -51,7 +51,7 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
   if (r.end == End::wall) {
     v.kind = Verdict::wall, v.text = "time limit (wall clock)";
   } else if (r.end == End::cpu_limit || r.cpu > limits.cpu) {
-    v.kind = Verdict::cpu_limit, v.text = "time limit (" + seconds_text(r.cpu) + ")";
+    v.kind = Verdict::cpu_limit, v.text = "time limit (" + time_text(v) + ")";
   } else if (r.end == End::memory || r.peak > limits.memory) {
     v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
   } else if (r.end == End::output ||  // a program that ignores SIGXFSZ stops at the cap itself
@@ -151,6 +151,10 @@ void remove_temp() {
   made.clear();
   interrupt::clear_paths();
   interrupt::unblock();
+}
+
+std::string time_text(const Verdict& v) {
+  return seconds_text(v.cpu) + (v.cpu_measured ? "" : " of wall clock");
 }
 
 std::string seconds_text(double s) {

@@ -45,6 +45,8 @@ bool make_temp_file(const std::string& name, std::string& why);
 // Removes what make_temp_* made and registered.
 void remove_temp();
 
+// A run's time: "0.42 s" of CPU, or "0.42 s of wall clock" where the system shows no CPU time.
+std::string time_text(const Verdict& v);
 // "0.42 s", "12.3 MiB".
 std::string seconds_text(double s);
 std::string mib_text(long long bytes);

@@ -51,6 +51,10 @@ int locate_all(Options& o) {
 }
 
 void fit_jobs(Options& o) {
+  if (!process::measures_cpu()) {  // a run's wall time is its time only while it runs alone
+    o.jobs = 1;
+    return;
+  }
   int cores = process::cores();
   if (o.jobs == 0)
     o.jobs = std::clamp(cores / 2, 1, process::MAX_RUNS);
@@ -65,4 +69,8 @@ void fit_jobs(Options& o) {
 void say_shortfalls(double time_limit, long long memory_mib, std::size_t answers_size) {
   for (const string& note : process::shortfalls(run_limits(time_limit, memory_mib, answers_size)))
     tool::complain(note);
+  if (!process::measures_cpu())
+    tool::complain(
+        "this system shows no CPU time of another process: one run at a time, each judged by its "
+        "wall clock against the time limit");
 }

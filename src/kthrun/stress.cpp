@@ -135,6 +135,8 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
   if (id < 0) return give_up("cannot start " + s.command + ": " + why);
   process::Result result;
   process::wait_any(result);
+  if (!result.unloadable.empty())
+    return give_up("cannot start " + s.command + ": " + result.unloadable);
   v = judge_run(result, p.out_file, answers, limits);
   return 0;
 }

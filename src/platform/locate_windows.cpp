@@ -49,8 +49,6 @@ std::string startable(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) ? "is a folder" : "";
 }
 
-bool prepare(std::string&) { return true; }
-
 std::vector<std::string> shortfalls(const Limits&) { return {}; }
 
 }  // namespace process

@@ -27,15 +27,24 @@ struct Result {
   std::string cause;   // when it crashed: "exit status 3", "SIGSEGV", "0xC00000FD stack overflow"
   double cpu = 0;      // seconds of CPU time, user and system
   long long peak = 0;  // bytes of peak resident memory
-  bool cpu_measured = true;  // false where the system shows no CPU time of another process
+  bool cpu_measured = true;  // false where the system shows no CPU time of another process:
+                             // cpu is then the wall time from its start to its end
   bool read_input = true;    // false when it ended with nothing of its standard input read
   std::string error_line;    // the last line of its standard error (its last 4 KiB kept), or ""
+  // When the system could not load the program (on Windows a DLL or an entry point not found,
+  // a bad image): its words, a failure to start rather than a run.
+  std::string unloadable;
 };
 
 // Gets running ready; on Linux starts the small launcher that every run is
 // started by, so that no run counts kthrun's memory. Called before the
 // program reads or allocates much; false with why.
 bool prepare(std::string& why);
+
+// Whether the system shows the CPU time of another process (Wine does not, which
+// prepare() finds out): where it does not, Result::cpu is the run's wall time,
+// and runs are to go one at a time.
+bool measures_cpu();
 
 // The limits below what these limits need that the system lets no run have
 // (a shell's hard limit): one sentence each, naming the limit, its value and

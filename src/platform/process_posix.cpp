@@ -228,6 +228,8 @@ void stop_all() {
   }
 }
 
+bool measures_cpu() { return true; }
+
 int cores() {
 #ifdef __linux__
   cpu_set_t set;
