@@ -1,69 +1,11 @@
 // kthrun against a small set of kthgen's, with the probe solution in each of its modes.
-#include <regex.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
-#include "e2e_support.h"
-
-namespace fs = std::filesystem;
+#include "kthrun_support.h"
 
 namespace {
-
-// Whether text holds a match of the POSIX extended regular expression.
-bool found(const std::string& text, const std::string& pattern) {
-  regex_t re;
-  if (regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
-    ADD_FAILURE() << "a bad pattern: " << pattern;
-    return false;
-  }
-  bool hit = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
-  regfree(&re);
-  return hit;
-}
-
-std::string dots_escaped(const std::string& s) {
-  std::string e;
-  for (char c : s) e += c == '.' ? std::string("\\.") : std::string(1, c);
-  return e;
-}
-
-bool windows() { return fs::path(program_path("kthrun")).extension() == ".exe"; }
-
-class Kthrun : public Batch {
- protected:
-  std::string probe;  // the probe's name in the working folder
-  void SetUp() override {
-    Batch::SetUp();
-    ASSERT_EQ(run("12\n3 4\n2 3\n").status, 0);  // .11 with four queries, .12 with three
-    probe = "probe" + fs::path(program_path("kthrun")).extension().string();
-    fs::copy_file(program_path("kthrun_probe"), dir / probe);
-  }
-  // The line of the second answer of .11, as the answer file has it.
-  std::string second_answer() {
-    std::istringstream in(file(".11.out"));
-    std::string a, b;
-    in >> a >> b;
-    return b;
-  }
-  // Runs kthrun; under Wine, with the CRs of its output dropped, the lines
-  // that Wine itself writes on a crashed program's behalf let through, and
-  // the note that Wine shows no CPU time of another process taken out
-  // (KthrunUnderWine tests it).
-  Outcome kthrun(const std::string& args) {
-    if (!foreign_runner()) return tool("kthrun", args);
-    Outcome r = execute(std::string(std::getenv("KTHGEN_E2E_RUNNER")) + " " +
-                        shell_quoted(program_path("kthrun")) + " " + args + " < /dev/null");
-    for (std::string* s : {&r.out, &r.err})
-      s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
-    std::string note = "kthrun: this system shows no CPU time of another process";
-    if (std::size_t at = r.err.find(note); at != std::string::npos)
-      r.err.erase(at, r.err.find('\n', at) + 1 - at);
-    return r;
-  }
-};
 
 // Under Wine kthrun.exe sees no CPU time of another process (its runs are
 // timed by the wall clock) and no stack overflow (Wine ends the program with
@@ -90,7 +32,8 @@ TEST_F(Kthrun, EachVerdict) {
        ""},
       {"missing", "", "\\.11 wrong answer \\(line 4: expected [0-9]+, got nothing\\)" + rest, ""},
       {"extra", "", "\\.11 wrong answer \\(line 5: expected nothing, got 7\\)" + rest, ""},
-      {"exit3", "", "\\.11 crashed \\(exit status 3\\)" + rest, ""},
+      {"exit3", "", "\\.11 crashed \\(exit status 3\\): probe: exits with 3" + rest, ""},
+      {"abort", "", "\\.11 crashed \\(SIGABRT\\)" + rest, "-"},
       {"loop", "--time-limit 0.5", "\\.11 time limit \\([0-9]\\.[0-9][0-9] s\\)" + rest,
        "\\.11 time limit \\(1\\.[0-9][0-9] s of wall clock\\)" + rest},
       {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest,
@@ -99,7 +42,10 @@ TEST_F(Kthrun, EachVerdict) {
       {"flood", "", "\\.11 output limit" + rest, ""},
       {"flood-on", "", "\\.11 output limit" + rest, ""},
       {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
-      {"threads", "", "accepted, 2 of 2 tests passed.*", "-"},  // Linux's stack limit
+      {"recurse 700", "", "accepted, 2 of 2 tests passed.*", "-"},  // the stack up to the limit
+      {"threads", "--memory-limit 64", "accepted, 2 of 2 tests passed.*", "-"},  // each thread's
+      {"threads", "", "accepted, 2 of 2 tests passed.*", "-"},  // stack is not the stack limit
+      {"threads", "--memory-limit 8192", "accepted, 2 of 2 tests passed.*", "-"},
       {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest,
        "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
   };

@@ -101,6 +101,8 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
   if (wall)
     return line + "it passed the wall clock (" + seconds_text(2 * o.time_limit + 1) +
            "), waiting rather than computing";
+  if (stopped && worst <= o.time_limit)
+    return line + "stopped at " + seconds_text(worst) + " by the shell's lower CPU limit";
   char text[32];
   std::snprintf(text, sizeof text, "%.0f%%", (worst->cpu / o.time_limit - 1) * 100);
   bool stopped = worst->stopped;

@@ -59,9 +59,8 @@ void fit_jobs(Options& o) {
   if (o.jobs == 0)
     o.jobs = std::clamp(cores / 2, 1, process::MAX_RUNS);
   else if (o.jobs > cores) {
-    tool::complain("--jobs " + std::to_string(o.jobs) + " is more than the " +
-                   std::to_string(cores) + " processors that kthrun may use: " +
-                   std::to_string(cores) + " at once, so that no run waits for a processor");
+    tool::complain("--jobs " + std::to_string(o.jobs) + " lowered to " + std::to_string(cores) +
+                   ", the processors that kthrun may use, so that no run waits for one");
     o.jobs = cores;
   }
 }
