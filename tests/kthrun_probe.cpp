@@ -15,6 +15,8 @@
 //   setsid    the answers, leaving a child in a session of its own that writes into the output
 //             for 3 s                              daemon    the answers, leaving a daemon (a
 //             child's child, setsid) that sleeps; both write their pid to the file argv[2]
+//             (Windows: the probe again, which appends its pid to argv[2] every tenth of a
+//             second for 3 s, setsid's writing into the output too)
 //   noread    a line on standard error and exit status 2, its input unread
 //   abort     abort() before reading anything
 #include <atomic>
@@ -116,6 +118,25 @@ void leave_behind(bool daemon, const char* pid_file) {
   }
   _exit(0);
 }
+#else
+// A child that outlives the program: the probe again, left running (not waited for) with the
+// same standard output; it appends a line to pid_file every tenth of a second for 3 s, and
+// without daemon writes into the output too.
+void leave_behind(bool daemon, const char* pid_file, const char* self) {
+  std::fflush(stdout);
+  _spawnl(_P_NOWAIT, self, self, daemon ? "stay" : "stay-writing", pid_file ? pid_file : "-",
+          nullptr);
+}
+
+void stay(bool writing, const char* pid_file) {
+  for (int i = 0; i < 30; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (std::strcmp(pid_file, "-") != 0)
+      if (std::FILE* f = std::fopen(pid_file, "a"))
+        std::fprintf(f, "%d\n", static_cast<int>(getpid())), std::fclose(f);
+    if (writing) std::fputs("999\n", stdout), std::fflush(stdout);
+  }
+}
 #endif
 
 }  // namespace
@@ -144,6 +165,12 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
+#ifdef _WIN32
+  if (mode == "stay" || mode == "stay-writing") {
+    stay(mode == "stay-writing", argc > 2 ? argv[2] : "-");
+    return 0;
+  }
+#endif
   if (mode == "noread") {
     std::fputs("probe: first\nprobe: cannot open its script\n", stderr);
     return 2;
@@ -182,6 +209,9 @@ int main(int argc, char** argv) {
   }
   if (mode == "setsid" || mode == "daemon")
     leave_behind(mode == "daemon", argc > 2 ? argv[2] : nullptr);
+#else
+  if (mode == "setsid" || mode == "daemon")
+    leave_behind(mode == "daemon", argc > 2 ? argv[2] : nullptr, argv[0]);
 #endif
   if (mode == "wrong" && a.size() > 1) a[1]++;
   if (mode == "missing" && !a.empty()) a.pop_back();

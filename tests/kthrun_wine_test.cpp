@@ -1,6 +1,7 @@
 // kthrun.exe under Wine, where the system shows no CPU time of another process:
 // runs timed by the wall clock and said so, a program that needs MinGW's DLLs,
-// standard error's last line, the shared lock, and closed standard handles.
+// standard error's last line, the shared lock, what a program leaves running,
+// and closed standard handles.
 #include <algorithm>
 #include <cstdlib>
 
@@ -97,6 +98,20 @@ TEST_F(KthrunUnderWine, TheSetHoldsStillWhileItIsRead) {
   EXPECT_TRUE(
       has(read_bytes(dir / "kthgen.out"), "kthgen: a kthrun is reading this folder's tests"))
       << read_bytes(dir / "kthgen.out");
+}
+
+// What a program leaves running (the probe again, appending to "alive" every tenth of a second,
+// and in setsid's case writing into the output) ends with its run: its output stays the
+// program's, and once kthrun has ended nothing appends any more.
+TEST_F(KthrunUnderWine, NothingOutlivesItsRun) {
+  Outcome r =
+      kthrun("--accepted 'probe.exe setsid alive' 'probe.exe daemon alive' probe.exe < /dev/null");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(has(r.out, "probe.exe setsid alive: accepted, 2 of 2")) << r.out;
+  auto lines = [&] { return fs::exists(dir / "alive") ? file("alive").size() : 0; };
+  std::size_t after = lines();
+  execute("sleep 0.5");
+  EXPECT_EQ(lines(), after) << "a process of a run still appends: " << file("alive");
 }
 
 // With its standard handles closed, kthrun.exe still gives each program its input and output.

@@ -128,7 +128,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
     failed = platform::system_reason(GetLastError());
   PROCESS_INFORMATION pi;
   bool created = failed.empty() && create(program, args, job, handles, pi, failed);
-  close(handles[1]), close(handles[2]);  // the child's now, or no one's
+  close(handles[1]), close(handles[2]);                      // the child's now, or no one's
+  SetHandleInformation(handles[0], HANDLE_FLAG_INHERIT, 0);  // kept to see whether it was read
   if (!created) {
     why = failed;
     close(handles[0]), close(job);
