@@ -61,6 +61,8 @@ bool prepare(std::string&) {
       !CreateProcessW(self, command.data(), nullptr, nullptr, FALSE,
                       CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
     return true;  // nothing to tell by: the system's figures are taken as they come
+  HANDLE job = make_job(0);  // so that it goes with kthrun, should kthrun end here
+  if (job) AssignProcessToJobObject(job, pi.hProcess);
   double child = process_cpu(pi.hProcess), own = process_cpu(GetCurrentProcess());
   for (ULONGLONG until = GetTickCount64() + 1000;
        process_cpu(GetCurrentProcess()) < own + 0.05 && GetTickCount64() < until;) {
@@ -69,6 +71,7 @@ bool prepare(std::string&) {
   TerminateProcess(pi.hProcess, 0);
   WaitForSingleObject(pi.hProcess, 5000);
   CloseHandle(pi.hThread), CloseHandle(pi.hProcess);
+  if (job) CloseHandle(job);
   return true;
 }
 
