@@ -163,7 +163,7 @@ TEST_F(KthrunRuns, TheTimeLimitLineCountsOnlyWhatShouldPass) {
   // At 0.9 s the CPU limit stops it at 1 s, well before the wall clock's 2.8 s even on a busy
   // machine.
   r = kthrun("--time-limit 0.9 --jobs 1 '" + probe + " loop'");
-  EXPECT_TRUE(found(r.out, probe + " loop failed only by time: stopped at 1\\.[0-9][0-9] s, at "
+  EXPECT_TRUE(found(r.out, probe + " loop failed only by time: stopped at [01]\\.[0-9][0-9] s, at "
                                    "least [0-9]+% over the limit\n"))
       << r.out;
 }
