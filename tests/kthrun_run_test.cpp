@@ -169,18 +169,22 @@ TEST_F(KthrunRuns, TheTimeLimitLineCountsOnlyWhatShouldPass) {
 }
 
 TEST_F(KthrunRuns, TheSetHoldsStillWhileKthrunsReadIt) {
+  fs::create_directory(root / "other");
+  for (const char* name : {".11.in", ".11.out", ".12.in", ".12.out"})
+    fs::copy_file(dir / name, root / "other" / name);
   std::string kthrun_path = shell_quoted(program_path("kthrun"));
-  Outcome r = execute("{ " + kthrun_path + " --time-limit 0.5 '" + probe +
-                      " sleep pid' > first.txt & i=0; while [ ! -s pid ] && [ $i -lt 200 ]; do "
-                      "sleep 0.05; i=$((i+1)); done; " +
-                      kthrun_path + " '" + probe + " ok' && printf '12\\n3 4\\n' | " +
-                      shell_quoted(program_path("kthgen")) + "; echo \"kthgen $?\"; wait; }");
+  Outcome r = execute(
+      "{ " + kthrun_path + " --time-limit 0.5 '" + probe +
+      " sleep pid' > first.txt & i=0; while [ ! -s pid ] && [ $i -lt 200 ]; do sleep 0.05; "
+      "i=$((i+1)); done; " +
+      kthrun_path + " '" + probe + " ok' && printf '12\\n3 4\\n' | " +
+      shell_quoted(program_path("kthgen")) + "; echo \"kthgen $?\"; " +
+      shell_quoted(program_path("kthpack")) + " plain ../other .; echo \"kthpack $?\"; wait; }");
   EXPECT_NE(r.out.find(probe + " ok: accepted, 2 of 2"), std::string::npos) << r.out;  // beside it
-  EXPECT_NE(r.out.find("kthgen 1\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("kthgen: a kthrun is reading this folder's tests: write into it once that "
-                       "kthrun ends\n"),
-            std::string::npos)
-      << r.err;
+  EXPECT_NE(r.out.find("kthgen 1\nkthpack 2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err,
+            "kthgen: a kthrun is reading this folder's tests: write into it once that kthrun "
+            "ends\nkthpack: a kthrun is reading .: pack into it once that kthrun ends\n");
   EXPECT_NE(file("first.txt").find("time limit (wall clock)"), std::string::npos);
 }
 
