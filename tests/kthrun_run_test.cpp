@@ -112,6 +112,14 @@ TEST_F(KthrunRuns, AProgramThatDidNotRunIsNoRejection) {
   EXPECT_NE(line_of(r.out, abort).find("crashed (SIGABRT), 0 of 2 tests passed"), std::string::npos)
       << r.out;
   EXPECT_NE(line_of(r.out, abort).find("; rejected as expected"), std::string::npos) << r.out;
+  r = kthrun("--stress '" + noread + "'");  // no failing test kept: there is none
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("kthrun: " + noread +
+                       " did not run: it exited before reading its input "
+                       "(exit status 2): probe: cannot open its script\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir / "stress.in"));
   r = kthrun("--verbose '" + probe + " exit3'");
   EXPECT_NE(r.out.find(probe + " exit3 .12: crashed (exit status 3): probe: exits with 3, "),
             std::string::npos)

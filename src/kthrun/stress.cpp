@@ -180,6 +180,9 @@ int run_stress(const StressOptions& s) {
     }
     if (v.kind == Verdict::accepted) continue;
     if (progress) std::fprintf(stderr, "\r%60s\r", "");
+    if (r == 0 && v.unread)  // no test of its fails: it never read one
+      return give_up(s.command + " did not run: it exited before reading its input (" +
+                     v.text.substr(v.text.find('(') + 1));
     return show_failure(r, n, m, v, in, answers);
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");
