@@ -129,6 +129,8 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
     return give_up("cannot write " + p.in_file + ": " + std::strerror(errno));
   process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
   string why;
+  std::error_code ec;
+  std::filesystem::remove(tool::path(p.out_file), ec);  // a new file for each run, as in a set's
   interrupt::block();
   int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
   interrupt::unblock();
