@@ -100,6 +100,18 @@ TEST_F(KthrunRuns, LimitsThatTheShellKeepsLowerAreSaidAndNamed) {
   }
 }
 
+// Under a finite hard stack limit above the memory limit, the stack limit is the memory limit and
+// each thread reserves as much: the threads still start, and nothing is said.
+TEST_F(KthrunRuns, AFiniteHardStackLimitStillRecursesAndStartsThreads) {
+  std::string threads = probe + " threads", deep = probe + " recurse 700";
+  Outcome r = execute("ulimit -Hs 4194304 && ulimit -Ss 8192 && " +
+                      shell_quoted(program_path("kthrun")) + " '" + threads + "' '" + deep + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  for (const std::string& command : {threads, deep})
+    EXPECT_NE(line_of(r.out, command).find(": accepted, 2 of 2"), std::string::npos) << r.out;
+}
+
 TEST_F(KthrunRuns, AProgramThatDidNotRunIsNoRejection) {
   std::string noread = probe + " noread", abort = probe + " abort";
   Outcome r = kthrun("--rejected '" + noread + "' '" + abort + "'");
