@@ -100,6 +100,18 @@ TEST_F(KthrunRuns, LimitsThatTheShellKeepsLowerAreSaidAndNamed) {
   }
 }
 
+// Under a finite hard stack limit above the memory limit, the stack limit is the memory limit and
+// each thread reserves as much: the threads still start, and nothing is said.
+TEST_F(KthrunRuns, AFiniteHardStackLimitStillRecursesAndStartsThreads) {
+  std::string threads = probe + " threads", deep = probe + " recurse 700";
+  Outcome r = execute("ulimit -Hs 4194304 && ulimit -Ss 8192 && " +
+                      shell_quoted(program_path("kthrun")) + " '" + threads + "' '" + deep + "'");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  for (const std::string& command : {threads, deep})
+    EXPECT_NE(line_of(r.out, command).find(": accepted, 2 of 2"), std::string::npos) << r.out;
+}
+
 TEST_F(KthrunRuns, AProgramThatDidNotRunIsNoRejection) {
   std::string noread = probe + " noread", abort = probe + " abort";
   Outcome r = kthrun("--rejected '" + noread + "' '" + abort + "'");
@@ -112,6 +124,14 @@ TEST_F(KthrunRuns, AProgramThatDidNotRunIsNoRejection) {
   EXPECT_NE(line_of(r.out, abort).find("crashed (SIGABRT), 0 of 2 tests passed"), std::string::npos)
       << r.out;
   EXPECT_NE(line_of(r.out, abort).find("; rejected as expected"), std::string::npos) << r.out;
+  r = kthrun("--stress '" + noread + "'");  // no failing test kept: there is none
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("kthrun: " + noread +
+                       " did not run: it exited before reading its input "
+                       "(exit status 2): probe: cannot open its script\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir / "stress.in"));
   r = kthrun("--verbose '" + probe + " exit3'");
   EXPECT_NE(r.out.find(probe + " exit3 .12: crashed (exit status 3): probe: exits with 3, "),
             std::string::npos)
@@ -163,24 +183,28 @@ TEST_F(KthrunRuns, TheTimeLimitLineCountsOnlyWhatShouldPass) {
   // At 0.9 s the CPU limit stops it at 1 s, well before the wall clock's 2.8 s even on a busy
   // machine.
   r = kthrun("--time-limit 0.9 --jobs 1 '" + probe + " loop'");
-  EXPECT_TRUE(found(r.out, probe + " loop failed only by time: stopped at 1\\.[0-9][0-9] s, at "
+  EXPECT_TRUE(found(r.out, probe + " loop failed only by time: stopped at [01]\\.[0-9][0-9] s, at "
                                    "least [0-9]+% over the limit\n"))
       << r.out;
 }
 
 TEST_F(KthrunRuns, TheSetHoldsStillWhileKthrunsReadIt) {
+  fs::create_directory(root / "other");
+  for (const char* name : {".11.in", ".11.out", ".12.in", ".12.out"})
+    fs::copy_file(dir / name, root / "other" / name);
   std::string kthrun_path = shell_quoted(program_path("kthrun"));
-  Outcome r = execute("{ " + kthrun_path + " --time-limit 0.5 '" + probe +
-                      " sleep pid' > first.txt & i=0; while [ ! -s pid ] && [ $i -lt 200 ]; do "
-                      "sleep 0.05; i=$((i+1)); done; " +
-                      kthrun_path + " '" + probe + " ok' && printf '12\\n3 4\\n' | " +
-                      shell_quoted(program_path("kthgen")) + "; echo \"kthgen $?\"; wait; }");
+  Outcome r = execute(
+      "{ " + kthrun_path + " --time-limit 0.5 '" + probe +
+      " sleep pid' > first.txt & i=0; while [ ! -s pid ] && [ $i -lt 200 ]; do sleep 0.05; "
+      "i=$((i+1)); done; " +
+      kthrun_path + " '" + probe + " ok' && printf '12\\n3 4\\n' | " +
+      shell_quoted(program_path("kthgen")) + "; echo \"kthgen $?\"; " +
+      shell_quoted(program_path("kthpack")) + " plain ../other .; echo \"kthpack $?\"; wait; }");
   EXPECT_NE(r.out.find(probe + " ok: accepted, 2 of 2"), std::string::npos) << r.out;  // beside it
-  EXPECT_NE(r.out.find("kthgen 1\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("kthgen: a kthrun is reading this folder's tests: write into it once that "
-                       "kthrun ends\n"),
-            std::string::npos)
-      << r.err;
+  EXPECT_NE(r.out.find("kthgen 1\nkthpack 2\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err,
+            "kthgen: a kthrun is reading this folder's tests: write into it once that kthrun "
+            "ends\nkthpack: a kthrun is reading .: pack into it once that kthrun ends\n");
   EXPECT_NE(file("first.txt").find("time limit (wall clock)"), std::string::npos);
 }
 

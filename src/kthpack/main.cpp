@@ -98,6 +98,10 @@ int open_dest(Run& r) {
   r.listing = fs::directory_iterator(r.dest, ec);
   if (ec) return give_up(2, "cannot read folder " + o.dest_name + ": " + ec.message());
   r.targets = layout_targets(r.dest, o);
+  for (const Target& t : r.targets)  // a kthrun may read data/secret itself
+    if (!t.rel.empty() &&
+        folder_lock::take(tool::name(t.dir).c_str()) == folder_lock::State::reading)
+      return refuse(2, "a kthrun is reading " + t.shown + ": pack into it once that kthrun ends");
   for (Target& t : r.targets)
     if (string why = leftover(t); !why.empty() && o.kind != Kind::plain) return give_up(2, why);
   if (!o.samples_given && o.kind == Kind::kattis) {  // data/sample only with --samples

@@ -33,9 +33,9 @@ const char* const USAGE =
     "                    or --runs (default 1000) pass; the failing test goes to stress.in and\n"
     "                    stress.ans; --seed repeats a run\n"
     "Exit status: 0 when every program ran and every expectation held (--stress: no failing\n"
-    "test), 1 when an expectation failed, the set failed its check or --stress found a\n"
-    "failing test, 2 for a usage error or a failure of kthrun itself, such as a program\n"
-    "that cannot be started.\n";
+    "test), 1 when an expectation failed, a program did not run, the set failed its check\n"
+    "or --stress found a failing test, 2 for a usage error or a failure of kthrun itself,\n"
+    "such as a program that cannot be started.\n";
 
 namespace {
 

@@ -129,6 +129,8 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
     return give_up("cannot write " + p.in_file + ": " + std::strerror(errno));
   process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
   string why;
+  std::error_code ec;
+  std::filesystem::remove(tool::path(p.out_file), ec);  // a new file for each run, as in a set's
   interrupt::block();
   int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
   interrupt::unblock();
@@ -182,6 +184,9 @@ int run_stress(const StressOptions& s) {
     }
     if (v.kind == Verdict::accepted) continue;
     if (progress) std::fprintf(stderr, "\r%60s\r", "");
+    if (r == 0 && v.unread)  // no test of its fails: it never read one
+      return give_up(s.command + " did not run: it exited before reading its input (" +
+                     v.text.substr(v.text.find('(') + 1));
     return show_failure(r, n, m, v, in, answers);
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");

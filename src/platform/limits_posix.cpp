@@ -25,11 +25,19 @@ void limit(int resource, rlim_t soft, rlim_t hard) {
 
 rlim_t cpu_seconds(const Limits& l) { return static_cast<rlim_t>(std::floor(l.cpu)) + 1; }
 
+// The stack's soft limit: none, so that glibc gives each new thread its usual stack size (not
+// the stack limit's, as it would under a finite one); under a shell's finite hard limit, the
+// memory limit at most, and each thread reserves that much.
+rlim_t stack_limit(const Limits& l) {
+  return hard_of(RLIMIT_STACK) == RLIM_INFINITY ? RLIM_INFINITY : static_cast<rlim_t>(l.memory);
+}
+
 // Each thread's stack and a runtime such as the JVM reserve address space that they never touch:
 // the cap on reservations is 16 GiB at least, far above the limit, which the watched resident
-// memory enforces.
+// memory enforces, and room for 64 threads' stacks under a finite stack limit.
 rlim_t address_space(const Limits& l) {
-  return std::max(2 * static_cast<rlim_t>(l.memory) + (rlim_t(1) << 30), rlim_t(16) << 30);
+  rlim_t space = std::max(2 * static_cast<rlim_t>(l.memory) + (rlim_t(1) << 30), rlim_t(16) << 30);
+  return stack_limit(l) == RLIM_INFINITY ? space : space + 64 * stack_limit(l);
 }
 
 std::string mib(rlim_t bytes) {
@@ -39,13 +47,12 @@ std::string mib(rlim_t bytes) {
 
 }  // namespace
 
-// The stack has no limit of its own: the main thread's may grow as far as the memory limit, which
-// the watched resident memory enforces, and glibc gives each new thread its usual stack size (not
-// the stack limit's, as it would under a finite one).
+// The main thread's stack may grow as far as the memory limit, which the watched resident memory
+// enforces.
 void set_limits(const Limits& l) {
   limit(RLIMIT_CPU, cpu_seconds(l), cpu_seconds(l) + 1);
   limit(RLIMIT_AS, address_space(l), address_space(l));
-  limit(RLIMIT_STACK, RLIM_INFINITY, RLIM_INFINITY);
+  limit(RLIMIT_STACK, stack_limit(l), RLIM_INFINITY);
   limit(RLIMIT_FSIZE, static_cast<rlim_t>(l.output), static_cast<rlim_t>(l.output));
   limit(RLIMIT_CORE, 0, 0);
 }

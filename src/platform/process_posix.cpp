@@ -94,7 +94,8 @@ void finish() {
 std::string last_line(const Ended& e) {
   std::string text(e.tail, static_cast<std::size_t>(e.tail_size));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  text = text.substr(text.find_last_of('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  std::size_t end = text.rfind('\n');
+  text = text.substr(end == std::string::npos ? 0 : end + 1);
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
   return text.size() > 300 ? text.substr(0, 300) + "..." : text;
@@ -161,8 +162,11 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
     return -1;
   }
   fds[1] = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool sent = fds[1] >= 0 && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) == 0 &&
-              send_request(message, (fds[2] = link[1], fds));
+  bool sent = false;
+  if (fds[1] >= 0 && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) == 0) {
+    fds[2] = link[1];
+    sent = send_request(message, fds);
+  }
   if (!sent) reason = std::strerror(errno);
   for (int fd : fds)
     if (fd >= 0) close(fd);
@@ -192,8 +196,9 @@ static Result result_of(const Ended& e, const Limits& l) {
     r.end = static_cast<Result::End>(e.stopped);
   else if (signal == SIGXFSZ)
     r.end = Result::output;
-  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= cpu_cap(l) - 0.05))
-    r.end = Result::cpu_limit;  // the soft limit's signal, or the hard limit's SIGKILL after it
+  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= 0.9 * cpu_cap(l)))
+    r.end = Result::cpu_limit;  // the soft limit's signal, or the hard one's SIGKILL (its time read
+                                // short)
   else if (signal)
     r.end = Result::crashed, r.cause += crash_note(signal, l);
   else if ((r.status = WEXITSTATUS(e.status)) != 0)
