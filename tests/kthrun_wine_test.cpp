@@ -71,13 +71,22 @@ TEST_F(KthrunUnderWine, AProgramThatDidNotRunAndACrashSayWhy) {
   EXPECT_TRUE(has(r.out, "; rejected as expected\n")) << r.out;
 }
 
+// Found before any run when the DLL is nowhere; said by the system's words when the loader
+// fails on one (here a file of that name that is no DLL).
 TEST_F(KthrunUnderWine, AProgramThatNeedsMinGWsDllsCannotStart) {
-  Outcome r = kthrun("--rejected dll.exe < /dev/null");
+  Outcome r = kthrun("'probe.exe ok' --rejected dll.exe < /dev/null");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "kthrun: cannot start dll.exe: it needs MinGW-w64's libstdc++-6.dll, which is neither "
+            "beside it nor on the PATH: link it with -static, so that it needs none\n");
+  write("libstdc++-6.dll", "not a DLL\n");
+  r = kthrun("--rejected dll.exe < /dev/null");
   EXPECT_EQ(r.status, 2) << r.out;
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(has(r.err, "kthrun: cannot start dll.exe: ")) << r.err;
-  EXPECT_TRUE(has(r.err, "(0xC0000135); it needs MinGW-w64's libstdc++-6.dll")) << r.err;
-  EXPECT_TRUE(has(r.err, "link it with -static")) << r.err;
+  EXPECT_TRUE(has(r.err, "); it needs MinGW-w64's libstdc++-6.dll (beside it or on the PATH"))
+      << r.err;
 }
 
 // The set's lock is shared: a second kthrun runs beside the first, a kthgen into the folder

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "process.h"
+#include "run_windows.h"
 #include "wide_windows.h"
 
 namespace process {
@@ -46,7 +47,8 @@ std::string quoted(const std::string& word) { return quoted_windows(word); }
 
 std::string startable(const std::string& path) {
   DWORD a = GetFileAttributesW(platform::wide(path).c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) ? "is a folder" : "";
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) return "is a folder";
+  return missing_runtime(path);
 }
 
 std::vector<std::string> shortfalls(const Limits&) { return {}; }

@@ -32,5 +32,8 @@ std::string crash_cause(DWORD code);
 // Why the program could not be loaded, when the code says so (a DLL or an entry
 // point not found, a bad image); else "".
 std::string load_failure(DWORD code, const std::string& program);
+// Why a program built by MinGW-w64 cannot start here: the DLLs of its runtime
+// that it imports and that are neither beside it nor on the PATH; else "".
+std::string missing_runtime(const std::string& program);
 
 }  // namespace process
