@@ -101,11 +101,11 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
   if (wall)
     return line + "it passed the wall clock (" + seconds_text(2 * o.time_limit + 1) +
            "), waiting rather than computing";
-  if (stopped && worst <= o.time_limit)
-    return line + "stopped at " + seconds_text(worst) + " by the shell's lower CPU limit";
+  bool stopped = worst->stopped;
+  if (stopped && worst->cpu <= o.time_limit)
+    return line + "stopped at " + time_text(*worst) + " by the shell's lower CPU limit";
   char text[32];
   std::snprintf(text, sizeof text, "%.0f%%", (worst->cpu / o.time_limit - 1) * 100);
-  bool stopped = worst->stopped;
   line += string(stopped ? "stopped at " : "up to ") + time_text(*worst) + ", " +
           (stopped ? "at least " : "") + text + " over the limit";
   if (!stopped && worst->cpu < 1.5 * o.time_limit) line += "; a faster judge may accept it";

@@ -60,7 +60,7 @@ bool prepare(std::string&) {
   if (n == 0 || n >= MAX_PATH * 4 ||
       !CreateProcessW(self, command.data(), nullptr, nullptr, FALSE,
                       CREATE_SUSPENDED | DETACHED_PROCESS, nullptr, nullptr, &si, &pi))
-    return true;  // nothing to tell by: the system's figures are taken as they come
+    return true;             // nothing to tell by: the system's figures are taken as they come
   HANDLE job = make_job(0);  // so that it goes with kthrun, should kthrun end here
   if (job) AssignProcessToJobObject(job, pi.hProcess);
   double child = process_cpu(pi.hProcess), own = process_cpu(GetCurrentProcess());
