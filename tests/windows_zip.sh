@@ -63,6 +63,20 @@ if tr -d '\r' < "$tmp/out" | grep '^not c' | grep -v "no test within the task's 
   fail "the quick start's report has the lines above"
 fi
 
+# The README's kthrun line on the set just made, with the README's two solutions of examples/
+# built as it says: the model one accepted, the wrong one rejected for a wrong answer, and no
+# time of kthrun's own shown as theirs (it grew with the set: the model one read "time limit").
+line=$(tr -d '\r' < README.txt | tr '\n' ' ' | grep -o '"\.\.\\kthrun\.exe [^"]*"' | tr -d '"')
+[ -n "$line" ] || fail "README.txt has no kthrun line in quotes"
+cp "$windows_build/sol.exe" "$windows_build/wrong.exe" .
+printf 'cd tests\r\n%s\r\n' "$line" > solutions.bat
+status=0
+"$wine" cmd /c solutions.bat > "$tmp/run" 2>&1 || status=$?
+ran=$(tr -d '\r' < "$tmp/run")
+grep -q '^\.\.\\sol\.exe: accepted, 13 of 13 tests passed, .*; accepted as expected$' <<<"$ran" &&
+  grep -q '^\.\.\\wrong\.exe: \.[0-9]* wrong answer (.*; rejected as expected$' <<<"$ran" &&
+  [ "$status" = 0 ] || { echo "$ran"; fail "the README's kthrun line: status $status"; }
+
 mkdir "$tmp/native" && cd "$tmp/native"
 # shellcheck disable=SC2086 # the options are words
 tr -d '\r' < "$home/$top/control.txt" | KTHGEN_SEED=$seed "$native/kthgen" $options

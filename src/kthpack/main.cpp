@@ -82,6 +82,16 @@ int read_set(const vector<string>& args, Run& r) {
   return 0;
 }
 
+// An existing DEST's lock taken whole; 0, or the status once refused.
+int lock_dest(const string& name) {
+  folder_lock::State lock = folder_lock::take(name.c_str());
+  if (lock == folder_lock::State::busy)
+    return refuse(2, "another kthgen or kthpack is writing into " + name);
+  if (lock == folder_lock::State::reading)
+    return refuse(2, "a kthrun is reading " + name + ": pack into it once that kthrun ends");
+  return 0;
+}
+
 // DEST locked, or for a missing one its new folder made beside it (registered,
 // so that a failing set leaves nothing) and locked; then the target folders
 // listed, each new one inside an existing DEST written via its side; 0 or the status.
@@ -94,12 +104,16 @@ int open_dest(Run& r) {
     r.build_name = bare_name(o.dest_name) + ".kthpack-new", r.build = tool::path(r.build_name);
     if (int status = claim_new_dest(r.dest, o.dest_name, r.build, r.build_name)) return status;
     o.dest_name = r.build_name;  // the targets inside it, named as they are written
-  } else if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy) {
-    return refuse(2, "another kthgen or kthpack is writing into " + o.dest_name);
+  } else if (int status = lock_dest(o.dest_name)) {
+    return status;
   }
   r.listing = fs::directory_iterator(r.build, ec);
   if (ec) return give_up(2, "cannot read folder " + r.build_name + ": " + ec.message());
   r.targets = layout_targets(r.build, o);
+  for (const Target& t : r.targets)  // a kthrun may read data/secret itself
+    if (!t.rel.empty() &&
+        folder_lock::take(tool::name(t.dir).c_str()) == folder_lock::State::reading)
+      return refuse(2, "a kthrun is reading " + t.shown + ": pack into it once that kthrun ends");
   for (Target& t : r.targets)
     if (string why = leftover(t); !why.empty() && o.kind != Kind::plain) return give_up(2, why);
   if (!o.samples_given && o.kind == Kind::kattis) {  // data/sample only with --samples

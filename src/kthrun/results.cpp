@@ -9,8 +9,28 @@
 using std::string;
 using std::vector;
 
+namespace {
+
+// The line of a program that did not run: on every test it exited with a status before reading
+// any of its input (a script that its interpreter cannot open, a missing argument).
+string not_run_line(const Program& p, const vector<Run>& runs) {
+  const Verdict& v = runs.front().verdict;
+  string line = p.command + ": did not run: on every test it exited before reading its input (" +
+                v.text.substr(v.text.find('(') + 1);
+  if (p.expect == 1) line += "; expected accepted: FAILED";
+  if (p.expect == -1) line += "; expected rejected: FAILED, it did not run";
+  return line;
+}
+
+}  // namespace
+
 string program_line(const Program& p, const vector<Run>& runs, const vector<Entry>& tests,
                     bool& held) {
+  if (!runs.empty() &&
+      std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.verdict.unread; })) {
+    held = false;
+    return not_run_line(p, runs);
+  }
   const Run* first_failure = nullptr;
   const Run* slowest = nullptr;
   int passed = 0;
@@ -28,7 +48,8 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
                         : "accepted";
   line += ", " + std::to_string(passed) + " of " + std::to_string(runs.size()) + " tests passed";
   if (slowest)
-    line += ", slowest " + tests[slowest->test].label + " " + seconds_text(slowest->verdict.cpu);
+    line += ", slowest " + tests[slowest->test].label + " " + time_text(slowest->verdict) +
+            (slowest->verdict.cpu_measured ? "" : " (CPU time not measured)");
   line += ", peak " + mib_text(peak);
   held = p.expect == 0 || (p.expect == 1) == !first_failure;
   if (p.expect == 1) line += held ? "; accepted as expected" : "; expected accepted: FAILED";
@@ -39,13 +60,16 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
 
 namespace {
 
-// The slowest run of the programs that passed every test, against the limit.
+// The slowest run of the programs that passed every test and were not expected to fail, against
+// the limit.
 string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
   string limit = seconds_text(o.time_limit);
   const Run* slowest = nullptr;
-  for (const vector<Run>& rs : runs) {
-    bool all = std::all_of(rs.begin(), rs.end(),
-                           [](const Run& r) { return r.verdict.kind == Verdict::accepted; });
+  for (std::size_t p = 0; p < runs.size(); p++) {
+    const vector<Run>& rs = runs[p];
+    bool all = o.programs[p].expect != -1 && std::all_of(rs.begin(), rs.end(), [](const Run& r) {
+                 return r.verdict.kind == Verdict::accepted;
+               });
     for (const Run& r : rs)
       if (all && (!slowest || r.verdict.cpu > slowest->verdict.cpu)) slowest = &r;
   }
@@ -56,32 +80,35 @@ string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vec
   std::snprintf(text, sizeof text, "%.1f", std::floor(ratio * 10) / 10);  // 1.96 is no "2.0"
   string line = "time limit " + limit + ": the slowest accepted run is " +
                 o.programs[slowest->program].command + " on " + tests[slowest->test].label + ", " +
-                seconds_text(slowest->verdict.cpu) + ", the limit " + text + " times that";
+                time_text(slowest->verdict) + ", the limit " + text + " times that";
   if (ratio < 2) line += "; WARNING: under 2 times, a slower judge may reject it";
   return line;
 }
 
 // The line of a program that failed only by time, or "".
 string only_time_line(const Options& o, const Program& p, const vector<Run>& runs) {
-  double worst = 0;
-  bool failed = false, only_time = true, wall = false, stopped = false;
+  const Verdict* worst = nullptr;
+  bool failed = false, only_time = true, wall = false;
   for (const Run& r : runs) {
     if (r.verdict.kind == Verdict::accepted) continue;
     failed = true;
-    if (r.verdict.kind != Verdict::too_slow) only_time = false;
-    if (r.verdict.text == "time limit (wall clock)") wall = true;
-    if (r.verdict.cpu > worst) worst = r.verdict.cpu, stopped = r.verdict.stopped;
+    if (!r.verdict.by_time()) only_time = false;
+    if (r.verdict.kind == Verdict::wall) wall = true;
+    if (!worst || r.verdict.cpu > worst->cpu) worst = &r.verdict;
   }
   if (!failed || !only_time) return "";
   string line = p.command + " failed only by time: ";
   if (wall)
     return line + "it passed the wall clock (" + seconds_text(2 * o.time_limit + 1) +
            "), waiting rather than computing";
+  bool stopped = worst->stopped;
+  if (stopped && worst->cpu <= o.time_limit)
+    return line + "stopped at " + time_text(*worst) + " by the shell's lower CPU limit";
   char text[32];
-  std::snprintf(text, sizeof text, "%.0f%%", (worst / o.time_limit - 1) * 100);
-  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " + text +
-          " over the limit";
-  if (!stopped && worst < 1.5 * o.time_limit) line += "; a faster judge may accept it";
+  std::snprintf(text, sizeof text, "%.0f%%", (worst->cpu / o.time_limit - 1) * 100);
+  line += string(stopped ? "stopped at " : "up to ") + time_text(*worst) + ", " +
+          (stopped ? "at least " : "") + text + " over the limit";
+  if (!stopped && worst->cpu < 1.5 * o.time_limit) line += "; a faster judge may accept it";
   return line;
 }
 

@@ -1,3 +1,5 @@
+// What the set's run and the stress run share: the limits and verdict of a run, the program
+// found, the temporary files.
 #include "runner.h"
 
 #include <cstdio>
@@ -40,24 +42,26 @@ std::string head(const std::string& name, long long limit) {
 
 Verdict judge_run(const process::Result& r, const std::string& out_file, const std::string& answers,
                   const process::Limits& limits) {
+  using End = process::Result;
   Verdict v;
-  v.cpu = r.cpu;
-  v.peak = r.peak;
-  v.stopped = r.end != process::Result::exited;
+  v.cpu = r.cpu, v.peak = r.peak, v.cpu_measured = r.cpu_measured, v.error_line = r.error_line;
+  v.stopped =
+      r.end == End::cpu_limit || r.end == End::wall || r.end == End::memory || r.end == End::output;
   std::string got;
-  if (r.end == process::Result::wall) {
-    v.kind = Verdict::too_slow, v.text = "time limit (wall clock)";
-  } else if (r.cpu > limits.cpu) {
-    v.kind = Verdict::too_slow, v.text = "time limit (" + seconds_text(r.cpu) + ")";
-  } else if (r.end == process::Result::memory || r.peak > limits.memory) {
+  if (r.end == End::wall) {
+    v.kind = Verdict::wall, v.text = "time limit (wall clock)";
+  } else if (r.end == End::cpu_limit || r.cpu > limits.cpu) {
+    v.kind = Verdict::cpu_limit, v.text = "time limit (" + time_text(v) + ")";
+  } else if (r.end == End::memory || r.peak > limits.memory) {
     v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
-  } else if (r.end == process::Result::output ||  // a program that ignores SIGXFSZ stops at the cap
-                                                  // itself
+  } else if (r.end == End::output ||  // a program that ignores SIGXFSZ stops at the cap itself
              static_cast<long long>((got = head(out_file, limits.output)).size()) >=
                  limits.output) {
     v.kind = Verdict::output, v.text = "output limit";
-  } else if (r.end == process::Result::crashed) {
+  } else if (r.end == End::crashed) {
     v.kind = Verdict::crashed, v.text = "crashed (" + r.cause + ")";
+    v.unread = r.status != 0 && !r.read_input;  // an exit status, not a signal
+    if (!r.error_line.empty()) v.text += ": " + r.error_line;
   } else if (std::string difference = first_difference(answers, got); !difference.empty()) {
     v.kind = Verdict::wrong, v.text = "wrong answer (" + difference + ")";
   } else {
@@ -66,15 +70,19 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
   return v;
 }
 
-std::vector<std::string> split_command(const std::string& command) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : command + ' ')
-    if (c != ' ' && c != '\t')
-      word += c;
-    else if (!word.empty())
-      words.push_back(word), word.clear();
-  return words;
+std::string find_program(const std::string& command, std::string& path,
+                         std::vector<std::string>& args) {
+  std::vector<std::string> words = {command};
+  std::string why;
+  std::error_code ec;
+  if (fs::is_directory(tool::path(command), ec)) return "is a folder";
+  if (!fs::exists(tool::path(command), ec) && !process::split(command, words, why)) return why;
+  if (words.empty()) return "an empty program";
+  path = process::locate(words[0], why);
+  if (path.empty()) return why;
+  if (why = process::startable(path); !why.empty()) return why;
+  args.assign(words.begin() + 1, words.end());
+  return "";
 }
 
 namespace {
@@ -143,6 +151,10 @@ void remove_temp() {
   made.clear();
   interrupt::clear_paths();
   interrupt::unblock();
+}
+
+std::string time_text(const Verdict& v) {
+  return seconds_text(v.cpu) + (v.cpu_measured ? "" : " of wall clock");
 }
 
 std::string seconds_text(double s) {

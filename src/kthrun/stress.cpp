@@ -77,12 +77,12 @@ string keep_test(const string& in, const string& answers, string& why) {
   return "";
 }
 
-// The repeat command, with the program quoted when it holds a blank, and the
+// The repeat command, with the program quoted as the shell needs it, and the
 // limits when they are not the defaults.
 string repeat_line(const StressOptions& s, std::uint32_t seed) {
-  string program = s.command.find(' ') != string::npos ? "\"" + s.command + "\"" : s.command;
-  string line = "kthrun --stress " + program + " --seed " + std::to_string(seed) + " --runs " +
-                std::to_string(s.runs) + " --max-n " + std::to_string(s.max_n);
+  string line = "kthrun --stress " + process::quoted(s.command) + " --seed " +
+                std::to_string(seed) + " --runs " + std::to_string(s.runs) + " --max-n " +
+                std::to_string(s.max_n);
   char text[32];
   std::snprintf(text, sizeof text, "%g", s.time_limit);
   if (s.time_limit != 2) line += " --time-limit " + string(text);
@@ -103,14 +103,12 @@ struct Program {
   std::vector<string> args;
 };
 
-// Locates the program; 0, or the status once reported.
+// Locates the program, checked startable, and says the limits that the shell keeps lower; 0, or
+// the status once reported.
 int locate(const StressOptions& s, Program& p) {
-  std::vector<string> words = split_command(s.command);
-  string why;
-  if (words.empty()) return give_up("--stress: an empty program");
-  p.path = process::locate(words[0], why);
-  if (p.path.empty()) return give_up("cannot start " + s.command + ": " + why);
-  p.args.assign(words.begin() + 1, words.end());
+  if (string why = find_program(s.command, p.path, p.args); !why.empty())
+    return give_up("cannot start " + s.command + ": " + why);
+  say_shortfalls(s.time_limit, s.memory_mib, 0);
   return 0;
 }
 
@@ -131,12 +129,16 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
     return give_up("cannot write " + p.in_file + ": " + std::strerror(errno));
   process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
   string why;
+  std::error_code ec;
+  std::filesystem::remove(tool::path(p.out_file), ec);  // a new file for each run, as in a set's
   interrupt::block();
   int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
   interrupt::unblock();
   if (id < 0) return give_up("cannot start " + s.command + ": " + why);
   process::Result result;
   process::wait_any(result);
+  if (!result.unloadable.empty())
+    return give_up("cannot start " + s.command + ": " + result.unloadable);
   v = judge_run(result, p.out_file, answers, limits);
   return 0;
 }
@@ -182,6 +184,9 @@ int run_stress(const StressOptions& s) {
     }
     if (v.kind == Verdict::accepted) continue;
     if (progress) std::fprintf(stderr, "\r%60s\r", "");
+    if (r == 0 && v.unread)  // no test of its fails: it never read one
+      return give_up(s.command + " did not run: it exited before reading its input (" +
+                     v.text.substr(v.text.find('(') + 1));
     return show_failure(r, n, m, v, in, answers);
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "process.h"
+#include "run_windows.h"
 #include "wide_windows.h"
 
 namespace process {
@@ -33,5 +34,23 @@ std::string locate(const std::string& word, std::string& why) {
   why = "not in the working folder nor on the PATH";
   return "";
 }
+
+}  // namespace process
+
+namespace process {
+
+bool split(const std::string& command, std::vector<std::string>& words, std::string& why) {
+  return split_windows(command, words, why);
+}
+
+std::string quoted(const std::string& word) { return quoted_windows(word); }
+
+std::string startable(const std::string& path) {
+  DWORD a = GetFileAttributesW(platform::wide(path).c_str());
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) return "is a folder";
+  return missing_runtime(path);
+}
+
+std::vector<std::string> shortfalls(const Limits&) { return {}; }
 
 }  // namespace process

@@ -1,30 +1,30 @@
 // Runs on Windows: each child in a Job object of its own, which caps its
-// committed memory and ends everything in it when kthrun closes it or ends.
-#include "process.h"
-#include "wide_windows.h"
+// committed memory, counts the CPU time of every process in it, and ends them
+// all when the program ends or kthrun does.
+#include "run_windows.h"  // windows.h, before psapi.h
 
-#ifndef NOMINMAX
-#define NOMINMAX  // std::max, not the macro
-#endif
-#include <windows.h>
-#include <io.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+
+#include "process.h"
+#include "wide_windows.h"
 
 namespace process {
 namespace {
 
+using platform::wide;
 using Clock = std::chrono::steady_clock;
 
 struct Run {
-  HANDLE process = nullptr, job = nullptr;
+  HANDLE process = nullptr, job = nullptr, input = nullptr;
+  Tail* tail = nullptr;
   std::wstring out;
+  std::string program;
   Limits limits;
-  Clock::time_point deadline;
+  Clock::time_point started, deadline;
   Result::End stopped = Result::exited;  // the limit that stopped it, if any
   long long peak = 0;  // the most memory seen while it ran (Wine counts none once it ends)
 };
@@ -43,63 +43,17 @@ void lock() {
 }
 void unlock() { LeaveCriticalSection(&guard); }
 
-const char* exception_name(DWORD code) {
-  switch (code) {
-    case 0xC0000005: return "access violation";
-    case 0xC00000FD: return "stack overflow";
-    case 0xC0000094: return "integer division by zero";
-    case 0xC0000095: return "integer overflow";
-    case 0xC000008C: return "array bounds exceeded";
-    case 0xC000008E: return "floating-point division by zero";
-    case 0xC0000090: return "floating-point invalid operation";
-    case 0xC000001D: return "illegal instruction";
-    case 0xC0000096: return "privileged instruction";
-    case 0x80000003: return "breakpoint";
-    case 0xC0000409: return "stack buffer overrun";
-    case 0xC0000374: return "heap corruption";
-    case 0xC0000017: return "out of memory";
-    case 0xC000013A: return "Ctrl-C";
-    case 0xC0000135: return "a DLL was not found";
-    case 0xC0000139: return "an entry point was not found";
-    case 0xC0000142: return "a DLL failed to initialize";
-  }
-  return code >= 0xC0000000 ? "exception" : nullptr;
+// The run's CPU time so far; where the system shows none, its wall time.
+double time_of(const Run& r) {
+  if (measures_cpu()) return job_cpu(r.job, r.process);
+  return std::chrono::duration<double>(Clock::now() - r.started).count();
 }
 
-// One argument as the C runtime splits a command line: quoted when it holds
-// blanks or quotes, with the backslashes before a quote doubled.
-std::wstring quoted(const std::wstring& a) {
-  if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
-  std::wstring q = L"\"";
-  int slashes = 0;
-  for (wchar_t c : a) {
-    if (c == L'\\') {
-      slashes++;
-      continue;
-    }
-    q.append(c == L'"' ? 2 * slashes + 1 : slashes, L'\\');
-    slashes = 0;
-    q += c;
-  }
-  q.append(2 * slashes, L'\\');
-  return q + L"\"";
-}
-
-double seconds(const FILETIME& t) {
-  return (static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
-}
-
-double cpu_of(HANDLE process) {
-  FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
-  return seconds(kernel) + seconds(user);
-}
-
-PROCESS_MEMORY_COUNTERS memory_of(HANDLE process) {
+long long peak_of(HANDLE process) {
   PROCESS_MEMORY_COUNTERS m = {};
   m.cb = sizeof m;
   GetProcessMemoryInfo(process, &m, sizeof m);
-  return m;
+  return static_cast<long long>(m.PeakWorkingSetSize);
 }
 
 long long size_of(const std::wstring& path) {
@@ -119,6 +73,34 @@ void close(HANDLE& h) {
   h = nullptr;
 }
 
+// The program started suspended in the job with these standard handles; false with why.
+bool create(const std::string& program, const std::vector<std::string>& args, HANDLE job,
+            HANDLE (&handles)[3], PROCESS_INFORMATION& pi, std::string& why) {
+  std::wstring command = wide(quoted_windows(program));
+  for (const std::string& a : args) command += L" " + wide(quoted_windows(a));
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = handles[0], si.hStdOutput = handles[1], si.hStdError = handles[2];
+  std::wstring app = wide(program);
+  if (!CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
+                      nullptr, nullptr, &si, &pi)) {
+    why = platform::system_reason(
+        GetLastError());  // "%1 is not a valid Win32 application": the program in place of %1
+    if (std::size_t at = why.find("%1"); at != std::string::npos) why.replace(at, 2, program);
+    return false;
+  }
+  if (!pi.hProcess) {
+    why = "not a Windows program";  // Wine starts a Linux one itself, with no handle
+    return false;
+  }
+  if (AssignProcessToJobObject(job, pi.hProcess)) return true;
+  why = "cannot put it in a job of its own: " + platform::system_reason(GetLastError());
+  TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread), CloseHandle(pi.hProcess);
+  return false;
+}
+
 }  // namespace
 
 int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
@@ -131,85 +113,76 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
     why = "too many runs at once";
     return -1;
   }
-  std::wstring command = quoted(platform::wide(program));
-  for (const std::string& a : args) command += L" " + quoted(platform::wide(a));
-  HANDLE input = open_inherited(platform::wide(in), GENERIC_READ, OPEN_EXISTING);
-  if (input == INVALID_HANDLE_VALUE) {
+  HANDLE handles[3] = {open_inherited(wide(in), GENERIC_READ, OPEN_EXISTING), nullptr, nullptr};
+  if (handles[0] == INVALID_HANDLE_VALUE) {
     why = in + ": " + platform::system_reason(GetLastError());
     return -1;
   }
-  HANDLE output = open_inherited(platform::wide(out), GENERIC_WRITE, CREATE_ALWAYS);
-  HANDLE null = open_inherited(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
-  HANDLE job = CreateJobObjectW(nullptr, nullptr);
-  auto release = [&] { close(input), close(output), close(null), close(job); };
-  auto fail = [&](const std::string& text) {
-    release();
-    why = text;
-    return -1;
-  };
-  if (output == INVALID_HANDLE_VALUE)
-    return fail(out + ": " + platform::system_reason(GetLastError()));
-  if (null == INVALID_HANDLE_VALUE || !job) return fail(platform::system_reason(GetLastError()));
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION info = {};
-  info.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
-                                          JOB_OBJECT_LIMIT_PROCESS_MEMORY |
-                                          JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
-  info.ProcessMemoryLimit = static_cast<SIZE_T>(2 * limits.memory + (1LL << 30));
-  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &info, sizeof info);
-  STARTUPINFOW si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = input, si.hStdOutput = output, si.hStdError = null;
+  handles[1] = open_inherited(wide(out), GENERIC_WRITE, CREATE_ALWAYS);
+  std::string failed;  // why, before the program is created
+  Tail* tail = nullptr;
+  HANDLE job = nullptr;
+  if (handles[1] == INVALID_HANDLE_VALUE)
+    failed = out + ": " + platform::system_reason(GetLastError());
+  else if (!(tail = start_tail(handles[2])) || !(job = make_job(limits.memory)))
+    failed = platform::system_reason(GetLastError());
   PROCESS_INFORMATION pi;
-  std::wstring app = platform::wide(program);
-  if (!CreateProcessW(app.c_str(), command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                      nullptr, nullptr, &si, &pi)) {
-    std::string text = platform::system_reason(
-        GetLastError());  // "%1 is not a valid Win32 application": the program in place of %1
-    if (std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, program);
-    return fail(text);
+  bool created = failed.empty() && create(program, args, job, handles, pi, failed);
+  close(handles[1]), close(handles[2]);                      // the child's now, or no one's
+  SetHandleInformation(handles[0], HANDLE_FLAG_INHERIT, 0);  // kept to see whether it was read
+  if (!created) {
+    why = failed;
+    close(handles[0]), close(job);
+    finish_tail(tail);
+    return -1;
   }
-  if (!pi.hProcess)
-    return fail("not a Windows program");  // Wine starts a Linux one itself, with no handle
-  AssignProcessToJobObject(job, pi.hProcess);
   lock();
   Run& r = runs[slot];
-  r.process = pi.hProcess, r.job = job;
-  r.out = platform::wide(out);
-  r.limits = limits;
-  r.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(limits.wall));
-  r.stopped = Result::exited;
-  r.peak = 0;
+  r = Run{};
+  r.process = pi.hProcess, r.job = job, r.input = handles[0], r.tail = tail;
+  r.out = wide(out), r.program = program, r.limits = limits, r.started = Clock::now();
+  r.deadline = r.started + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(limits.wall));
   unlock();
   ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
-  job = nullptr;  // the run's own now
-  release();
   return slot;
 }
 
-// How the run ended, from its process once it has.
-static Result result_of(const Run& r) {
+namespace {
+
+// How the run ended, from its process once it has, and with every process of its job ended.
+Result result_of(Run& r) {
   Result result;
-  result.cpu = cpu_of(r.process);
-  result.peak = std::max(r.peak, static_cast<long long>(memory_of(r.process).PeakWorkingSetSize));
+  result.cpu = time_of(r);
+  result.cpu_measured = measures_cpu();
+  result.peak = std::max(r.peak, peak_of(r.process));
+  LARGE_INTEGER at = {}, zero = {};
+  result.read_input = !SetFilePointerEx(r.input, zero, &at, FILE_CURRENT) || at.QuadPart > 0;
   DWORD code = 0;
   GetExitCodeProcess(r.process, &code);
-  result.status = static_cast<int>(code);
+  result.status = code >= 0x80000000 ? 0 : static_cast<int>(code);  // an exception is no status
   result.end = r.stopped;
-  if (r.stopped == Result::crashed) result.cause = "stopped at the CPU limit";
-  if (result.end == Result::exited && code != 0) {
+  if (r.stopped == Result::exited && code != 0) {
     result.end = Result::crashed;
-    char text[80];
-    if (const char* name = exception_name(code))
-      std::snprintf(text, sizeof text, "0x%08lX %s", static_cast<unsigned long>(code), name);
-    else
-      std::snprintf(text, sizeof text, "exit status %lu", static_cast<unsigned long>(code));
-    result.cause = text;
+    result.cause = crash_cause(code);
+    result.unloadable = load_failure(code, r.program);
   }
+  TerminateJobObject(r.job, 1);  // whatever it started and left behind
+  result.error_line = finish_tail(r.tail);
   return result;
 }
+
+// The limit that the run has passed, or exited while it is within them.
+Result::End passed(Run& r) {
+  if (Clock::now() >= r.deadline) return Result::wall;
+  if (time_of(r) > std::floor(r.limits.cpu) + 1) return Result::cpu_limit;
+  if ((r.peak = std::max(r.peak, peak_of(r.process))) > r.limits.memory) return Result::memory;
+  if (size_of(r.out) > r.limits.output) return Result::output;
+  return Result::exited;
+}
+
+}  // namespace
 
 int wait_any(Result& result) {
   for (;;) {
@@ -223,27 +196,14 @@ int wait_any(Result& result) {
       Run& r = runs[slots[w - WAIT_OBJECT_0]];
       result = result_of(r);
       lock();
-      TerminateJobObject(r.job, 1);  // whatever it started and left behind
-      close(r.job), close(r.process);
+      close(r.job), close(r.process), close(r.input);
       unlock();
       return slots[w - WAIT_OBJECT_0];
     }
     for (int i = 0; i < count; i++) {
       Run& r = runs[slots[i]];
-      Result::End stop = Result::exited;
-      if (Clock::now() >= r.deadline)
-        stop = Result::wall;
-      else if (cpu_of(r.process) > std::floor(r.limits.cpu) + 1)
-        stop = Result::crashed;  // judged by its time
-      else if ((r.peak = std::max(
-                    r.peak, static_cast<long long>(memory_of(r.process).PeakWorkingSetSize))) >
-               r.limits.memory)
-        stop = Result::memory;
-      else if (size_of(r.out) > r.limits.output)
-        stop = Result::output;
-      if (stop == Result::exited) continue;
-      r.stopped = stop;
-      TerminateJobObject(r.job, 1);
+      if (r.stopped != Result::exited) continue;
+      if ((r.stopped = passed(r)) != Result::exited) TerminateJobObject(r.job, 1);
     }
   }
 }
@@ -257,6 +217,12 @@ void stop_all() {
 }
 
 int cores() {
+  DWORD_PTR mine = 0, all = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &mine, &all) && mine) {
+    int n = 0;
+    for (; mine; mine &= mine - 1) n++;
+    return n;
+  }
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
