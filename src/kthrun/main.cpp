@@ -11,6 +11,7 @@
 #include "../platform/system.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
+#include "build.h"
 #include "kthrun.h"
 
 namespace fs = std::filesystem;
@@ -156,6 +157,7 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
 // Finds each program; 0, or the status once reported.
 int locate_all(Options& o) {
   for (Program& p : o.programs) {
+    if (!p.path.empty()) continue;  // a source, built or with its interpreter found
     vector<string> words = split_command(p.command);
     string why;
     if (words.empty()) return usage_error("an empty program");
@@ -199,7 +201,8 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
 
 int tool::run(const vector<string>& args) {
   tool::program = "kthrun";
-  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
+  if (int status = tool::standard_option(args, string(USAGE) + LANGUAGES_HELP); status >= 0)
+    return status;
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
@@ -208,7 +211,7 @@ int tool::run(const vector<string>& args) {
         std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
   interrupt::ignore_write_signals();
   interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
-  interrupt::set_stop(process::stop_all);
+  interrupt::set_stop(stop_everything);
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthrun reads no input: from here an interrupt may come in
   if (stress) {
@@ -218,6 +221,7 @@ int tool::run(const vector<string>& args) {
   }
   vector<Entry> tests;
   if (int status = check_set(o, tests)) return status;
+  if (int status = build_sources(o.programs, o.verbose)) return status;
   if (int status = locate_all(o)) return status;
   vector<vector<Run>> runs;
   if (int status = run_all(o, tests, runs)) return status;
