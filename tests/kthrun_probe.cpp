@@ -9,6 +9,8 @@
 //   segv      writes through a null pointer       flood    writes without end
 //   flood-on  writes until a write fails, ignoring SIGXFSZ as Python does, then exit status 1
 //   plant     wrong from n = 4 on: the stress test's planted fault
+// Without an argument the mode is the program's own name up to its first dot ("wrong.exe"), as
+// a package's submissions run.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -63,12 +65,17 @@ int deep(int levels) {
   return r + frame[0] - static_cast<char>(levels);
 }
 
+std::string named_mode(const std::string& self) {
+  std::string name = self.substr(self.find_last_of("/\\") + 1);
+  return name.substr(0, name.find('.'));
+}
+
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mode = argc > 1 ? argv[1] : "ok";
+  std::string mode = argc > 1 ? argv[1] : named_mode(argv[0]);
   if (mode == "loop")
     for (;;) sink = sink + 1;
   if (mode == "sleep") {

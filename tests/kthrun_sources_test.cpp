@@ -1,7 +1,9 @@
-// kthrun on sources: built by the real compilers where they are installed, by a
-// stand-in given through the language variables everywhere (also under Wine).
+// kthrun on sources (built by the real compilers where they are installed, by a
+// stand-in given through the language variables everywhere, also under Wine)
+// and on a package's submissions with their folders' expectations.
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "e2e_support.h"
 
@@ -141,6 +143,92 @@ TEST_F(KthrunSources, PythonWithItsInterpreterAndWithout) {
   EXPECT_EQ(r.err,
             "kthrun: cannot run sol.py (python3 sol.py, else py -3 sol.py): not in the working "
             "folder nor on the PATH\n");
+}
+
+// A package by hand, with the probe in each folder under the name of a mode: the line of each
+// program and whether its folder's expectation held.
+TEST_F(KthrunSources, APackagesSubmissions) {
+  fs::create_directories(dir / "pkg/data/secret");
+  for (const char* t : {"1", "2"}) {
+    fs::copy_file(dir / (std::string(".1") + t + ".in"),
+                  dir / "pkg/data/secret" / (std::string(t) + ".in"));
+    fs::copy_file(dir / (std::string(".1") + t + ".out"),
+                  dir / "pkg/data/secret" / (std::string(t) + ".ans"));
+  }
+  struct Case {
+    std::string program;  // submissions/FOLDER/MODE
+    bool held;
+    std::string end;  // of its line
+  } cases[] = {
+      {"accepted/ok", true, "; accepted as expected"},
+      {"accepted/wrong", false, "; expected accepted: FAILED"},
+      {"run_time_error/exit3", true, "; run_time_error as expected"},
+      {"run_time_error/sleep", false,
+       "; expected run_time_error: FAILED, its first failure is time limit (wall clock)"},
+      {"time_limit_exceeded/sleep", true, "; time_limit_exceeded as expected"},
+      {"time_limit_exceeded/wrong", false,
+       "; expected time_limit_exceeded: FAILED, its first failure is wrong answer (line 2: "},
+      {"wrong_answer/ok", false, "; expected wrong_answer: FAILED, it passed every test"},
+      {"wrong_answer/segv", false,
+       "; expected wrong_answer: FAILED, its first failure is crashed ("},
+      {"wrong_answer/wrong", true, "; wrong_answer as expected"},
+      {"zz_other/missing", true, " tests passed, slowest "},  // no expectation
+  };
+  for (const Case& c : cases) {
+    fs::create_directories((dir / "pkg/submissions" / c.program).parent_path());
+    fs::copy_file(dir / ("probe" + exe), dir / "pkg/submissions" / (c.program + exe));
+  }
+  fs::create_directories(dir / "pkg/submissions/accepted/several");
+  write("pkg/submissions/accepted/notes.txt", "not a program\n");
+  Outcome r = kthrun("", "--time-limit 0.1 pkg");
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line,
+            "pkg/submissions/accepted/several: passed over, a folder (judges take it as a "
+            "submission of several files)");
+  for (const Case& c : cases) {  // in this order: the four folders first
+    std::getline(lines, line);
+    std::string name = "pkg/submissions/" + c.program + exe + ": ";
+    EXPECT_EQ(line.substr(0, name.size()), name) << line;
+    EXPECT_NE(line.find(c.end), std::string::npos) << line;
+    EXPECT_EQ(line.find("FAILED") == std::string::npos, c.held) << line;
+  }
+  std::getline(lines, line);
+  EXPECT_EQ(line.find("time limit 0.10 s: the slowest accepted run is pkg/submissions/accepted/ok" +
+                      exe + " on data/secret/"),
+            0u)
+      << line;
+  EXPECT_NE(line.find("; a judge that sets twice the slowest accepted run would set "),
+            std::string::npos)
+      << line;
+
+  // Only the matching ones, and a program from the command line besides.
+  for (const Case& c : cases)
+    if (!c.held) fs::remove(dir / "pkg/submissions" / (c.program + exe));
+  r = kthrun("", "--time-limit 0.1 pkg --rejected 'probe" + exe + " wrong'");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("\nprobe" + exe + " wrong: data/secret/1 wrong answer"), std::string::npos)
+      << r.out;
+}
+
+// The round trip: kthpack writes the package, the setter adds submissions, kthpack --replace
+// writes a new set and leaves them, and kthrun runs them on it.
+TEST_F(KthrunSources, ThePackagesRoundTrip) {
+  fs::create_directory(root / "problem");
+  ASSERT_EQ(tool("kthpack", "kattis . ../problem").status, 0);
+  fs::create_directories(root / "problem/submissions/accepted");
+  fs::create_directories(root / "problem/submissions/wrong_answer");
+  fs::copy_file(dir / ("probe" + exe), root / "problem/submissions/accepted" / ("ok" + exe));
+  fs::copy_file(dir / ("probe" + exe), root / "problem/submissions/wrong_answer" / ("wrong" + exe));
+  ASSERT_EQ(run("13\n3 4\n2 3\n5 5\n").status, 0);  // a new set, .11 to .13
+  ASSERT_EQ(tool("kthpack", "--replace kattis . ../problem").status, 0);
+  EXPECT_TRUE(fs::exists(root / "problem/submissions/accepted" / ("ok" + exe)));
+  Outcome r = kthrun("", "../problem");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("ok" + exe + ": accepted, 3 of 3 tests passed"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("; wrong_answer as expected\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "../tool/tool.h"
 #include "build.h"
 #include "kthrun.h"
+#include "package.h"
 
 namespace fs = std::filesystem;
 using std::string;
@@ -221,6 +222,7 @@ int tool::run(const vector<string>& args) {
   }
   vector<Entry> tests;
   if (int status = check_set(o, tests)) return status;
+  add_submissions(o);
   if (int status = build_sources(o.programs, o.verbose)) return status;
   if (int status = locate_all(o)) return status;
   vector<vector<Run>> runs;

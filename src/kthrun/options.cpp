@@ -5,6 +5,7 @@
 
 #include "../tool/tool.h"
 #include "kthrun.h"
+#include "package.h"
 
 namespace fs = std::filesystem;
 using std::string;
@@ -12,6 +13,7 @@ using std::vector;
 
 const char* const USAGE =
     "usage: kthrun [OPTIONS] [SET] PROGRAM... [--accepted PROGRAM...] [--rejected PROGRAM...]\n"
+    "       kthrun [OPTIONS] PACKAGE [PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
     "                     [--memory-limit M]\n"
     "       kthrun --help | --version\n"
@@ -22,7 +24,10 @@ const char* const USAGE =
     "from the working folder when it is there, else from the PATH. Programs after\n"
     "--accepted must pass every test, those after --rejected must fail one. The set is\n"
     "checked first; nothing runs on a set that fails. Programs are not sandboxed: they\n"
-    "run with your rights.\n"
+    "run with your rights. A PACKAGE with data/ and submissions/ runs the files in each\n"
+    "folder of submissions/ too, each as its folder expects: accepted passes every test;\n"
+    "wrong_answer, time_limit_exceeded and run_time_error fail, the first failing test by\n"
+    "a wrong answer, by time or by a crash.\n"
     "  --time-limit S    CPU seconds per test (default 2); the wall clock allows 2S+1\n"
     "  --memory-limit M  MiB of peak resident memory (default 1024); the stack may use as much\n"
     "  --jobs N          tests run at once (default: half the processors); 1 for the steadiest times\n"
@@ -113,12 +118,12 @@ string parse(const vector<string>& args, Options& o, bool& stress) {
     } else if (!set_named && o.programs.empty() && fs::is_directory(tool::path(a), ec)) {
       o.set = a, set_named = true;
     } else {
-      o.programs.push_back({a, expect, "", {}});
+      o.programs.push_back({a, expect, "", {}, "", Verdict::accepted});
     }
   }
   if (stress && !o.programs.empty()) return "--stress runs one program, given after it";
   if (stress && set_named) return "--stress makes its own tests: no set is named";
   if (!stress && stress_option) return "--runs, --max-n and --seed go with --stress";
-  if (!stress && o.programs.empty()) return "no program to run";
+  if (!stress && o.programs.empty() && !has_submissions(o.set)) return "no program to run";
   return "";
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kthrun.h"
+#include "package.h"
 
 using std::string;
 using std::vector;
@@ -31,6 +32,7 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
     line += ", slowest " + tests[slowest->test].label + " " + seconds_text(slowest->verdict.cpu);
   line += ", peak " + mib_text(peak);
   held = p.expect == 0 || (p.expect == 1) == !first_failure;
+  if (string folder = folder_outcome(p, first_failure, held); !folder.empty()) return line + folder;
   if (p.expect == 1) line += held ? "; accepted as expected" : "; expected accepted: FAILED";
   if (p.expect == -1)
     line += held ? "; rejected as expected" : "; expected rejected: FAILED, it passed every test";
@@ -43,7 +45,9 @@ namespace {
 string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
   string limit = seconds_text(o.time_limit);
   const Run* slowest = nullptr;
-  for (const vector<Run>& rs : runs) {
+  for (std::size_t p = 0; p < runs.size(); p++) {
+    if (o.package && o.programs[p].expect != 1) continue;  // a package's accepted ones set it
+    const vector<Run>& rs = runs[p];
     bool all = std::all_of(rs.begin(), rs.end(),
                            [](const Run& r) { return r.verdict.kind == Verdict::accepted; });
     for (const Run& r : rs)
@@ -58,6 +62,8 @@ string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vec
                 o.programs[slowest->program].command + " on " + tests[slowest->test].label + ", " +
                 seconds_text(slowest->verdict.cpu) + ", the limit " + text + " times that";
   if (ratio < 2) line += "; WARNING: under 2 times, a slower judge may reject it";
+  if (o.package)  // the field's rule of thumb
+    line += "; a judge that sets twice the slowest accepted run would set " + seconds_text(2 * t);
   return line;
 }
 
