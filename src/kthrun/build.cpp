@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "../interrupt/interrupt.h"
-#include "../platform/command.h"
+#include "../platform/compiler.h"
 #include "../platform/system.h"
 #include "../tool/tool.h"
 

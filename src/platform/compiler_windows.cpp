@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "command.h"
+#include "compiler.h"
 #include "wide_windows.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #pragma once
 // Running a program to its end with its messages kept (kthrun's compilers),
 // and the console's width, colours and environment variables that kthrun
-// reads: one file per system (command_posix.cpp, command_windows.cpp).
+// reads: one file per system (compiler_posix.cpp, compiler_windows.cpp).
 #include <cstdio>
 #include <string>
 #include <vector>
