@@ -5,12 +5,19 @@
 //   loop      a CPU loop                          sleep    waits forever; writes its pid to
 //                                                          the file named by argv[2], if any
 //   spin S    S seconds of CPU, then the answers  alloc    touches memory without end
-//   recurse   the answers found 1 MiB deep ... 200 MiB deep in recursion
 //   segv      writes through a null pointer       flood    writes without end
 //   flood-on  writes until a write fails, ignoring SIGXFSZ as Python does, then exit status 1
 //   plant     wrong from n = 4 on: the stress test's planted fault
+//   touch X   touches X MiB, then the answers      threads   64 threads, then the answers
+//   recurse M the answers found M MiB deep in recursion (default 200)
+//   setsid    the answers, leaving a child in a session of its own that writes into the output
+//             for 3 s                              daemon    the answers, leaving a daemon (a
+//             child's child, setsid) that sleeps; both write their pid to the file argv[2]
+//   noread    a line on standard error and exit status 2, its input unread
+//   abort     abort() before reading anything
 // Without an argument the mode is the program's own name up to its first dot ("wrong.exe"), as
 // a package's submissions run.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -72,6 +79,27 @@ std::string named_mode(const std::string& self) {
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+void write_pid(const char* name) {
+  if (std::FILE* f = std::fopen(name, "w"))
+    std::fprintf(f, "%d\n", static_cast<int>(getpid())), std::fclose(f);
+}
+
+#ifndef _WIN32
+// A child that outlives the program: in a session of its own, and with daemon a child's child.
+void leave_behind(bool daemon, const char* pid_file) {
+  std::fflush(stdout);
+  if (fork() != 0) return;
+  if (daemon && fork() != 0) _exit(0);
+  setsid();
+  if (pid_file) write_pid(pid_file);
+  for (int i = 0; i < 30; i++) {
+    usleep(100000);
+    if (!daemon && write(1, "999\n", 4) < 0) _exit(1);
+  }
+  _exit(0);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,9 +107,7 @@ int main(int argc, char** argv) {
   if (mode == "loop")
     for (;;) sink = sink + 1;
   if (mode == "sleep") {
-    if (argc > 2)
-      if (std::FILE* f = std::fopen(argv[2], "w"))
-        std::fprintf(f, "%d\n", static_cast<int>(getpid())), std::fclose(f);
+    if (argc > 2) write_pid(argv[2]);
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   if (mode == "alloc")
@@ -100,6 +126,18 @@ int main(int argc, char** argv) {
     }
     return 1;
   }
+  if (mode == "noread") {
+    std::fputs("probe: first\nprobe: cannot open its script\n", stderr);
+    return 2;
+  }
+  if (mode == "abort") std::abort();
+  if (mode == "touch") {
+    std::size_t bytes = static_cast<std::size_t>(argc > 2 ? std::atof(argv[2]) : 1) << 20;
+    char* p = static_cast<char*>(std::malloc(bytes));
+    if (!p) return 4;
+    std::memset(p, 1, bytes);
+    sink = p[bytes / 2];
+  }
   if (mode == "segv") {
     int* volatile p = nullptr;
     *p = 1;
@@ -110,13 +148,20 @@ int main(int argc, char** argv) {
   }
   int n = 0;
   std::vector<int> a = answers(n);
-  if (mode == "recurse" && !a.empty()) a[0] += deep(200 * 1024);
+  if (mode == "recurse" && !a.empty()) a[0] += deep((argc > 2 ? std::atoi(argv[2]) : 200) * 1024);
 #ifndef _WIN32  // MinGW's win32 thread model has no std::thread; the case is Linux's stack limit
-  if (mode == "threads") {  // each thread's stack is reserved as large as the stack limit
+  if (mode == "threads") {  // all at once, each with its stack reserved
     std::vector<std::thread> t;
-    for (int i = 0; i < 8; i++) t.emplace_back([] {});
+    std::atomic<int> started{0};
+    for (int i = 0; i < 64; i++)
+      t.emplace_back([&] {
+        started++;
+        while (started < 64) std::this_thread::yield();
+      });
     for (std::thread& x : t) x.join();
   }
+  if (mode == "setsid" || mode == "daemon")
+    leave_behind(mode == "daemon", argc > 2 ? argv[2] : nullptr);
 #endif
   if (mode == "wrong" && a.size() > 1) a[1]++;
   if (mode == "missing" && !a.empty()) a.pop_back();

@@ -7,6 +7,7 @@
 
 #include "../interrupt/interrupt.h"
 #include "../platform/compiler.h"
+#include "../platform/process.h"
 #include "../platform/system.h"
 #include "../tool/tool.h"
 
@@ -58,7 +59,9 @@ vector<string> command_of(const char* variable, const char* fallback,
                           const vector<std::pair<string, string>>& values) {
   string text = fallback;
   if (variable) process::variable(variable, text);
-  vector<string> words = split_command(text);
+  vector<string> words;
+  string unclosed;
+  if (!process::split(text, words, unclosed)) words.clear();  // an open quote: as if empty
   for (string& w : words)
     for (const auto& [key, value] : values)
       for (std::size_t at; (at = w.find(key)) != string::npos;) w.replace(at, key.size(), value);
@@ -67,7 +70,7 @@ vector<string> command_of(const char* variable, const char* fallback,
 
 string joined(const vector<string>& words) {
   string text;
-  for (const string& w : words) text += (text.empty() ? "" : " ") + w;
+  for (const string& w : words) text += (text.empty() ? "" : " ") + process::quoted(w);
   return text;
 }
 
@@ -125,13 +128,13 @@ string prepare_source(Program& p, const Language& l, const string& folder, bool 
       {"{source}", p.command}, {"{program}", program}, {"{folder}", folder}, {"{class}", stem}};
   if (l.build) {
     vector<string> words = command_of(l.build_variable, l.build, values);
-    if (words.empty()) return string(l.build_variable) + " is empty";
+    if (words.empty()) return string(l.build_variable) + " is empty or leaves a quote open";
     if (verbose) platform::print(stdout, "build " + p.command + ": " + joined(words) + "\n");
     if (string why = compile(p, words, folder, program); !why.empty()) return why;
   }
   vector<string> words = command_of(l.run_variable, l.run, values);
   string why, unused, tried;
-  if (words.empty()) return string(l.run_variable) + " is empty";
+  if (words.empty()) return string(l.run_variable) + " is empty or leaves a quote open";
   p.path = process::locate(words[0], why);
   if (p.path.empty() && l.fallback && !process::variable(l.run_variable, unused)) {
     vector<string> other = command_of(nullptr, l.fallback, values);

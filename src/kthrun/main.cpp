@@ -159,8 +159,12 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
 int locate_all(Options& o) {
   for (Program& p : o.programs) {
     if (!p.path.empty()) continue;  // a source, built or with its interpreter found
-    vector<string> words = split_command(p.command);
+    vector<string> words;
     string why;
+    if (!process::split(p.command, words, why)) {
+      tool::complain("cannot start " + p.command + ": " + why);
+      return 2;
+    }
     if (words.empty()) return usage_error("an empty program");
     p.path = process::locate(words[0], why);
     if (p.path.empty()) {
@@ -207,6 +211,10 @@ int tool::run(const vector<string>& args) {
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
+  if (string why; !process::prepare(why)) {  // before the set is read: its runs start small
+    tool::complain("cannot start its launcher: " + why);
+    return 2;
+  }
   if (o.jobs == 0)
     o.jobs =
         std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots

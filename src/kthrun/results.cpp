@@ -74,7 +74,7 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
   for (const Run& r : runs) {
     if (r.verdict.kind == Verdict::accepted) continue;
     failed = true;
-    if (r.verdict.kind != Verdict::too_slow) only_time = false;
+    if (!r.verdict.by_time()) only_time = false;
     if (r.verdict.text == "time limit (wall clock)") wall = true;
     if (r.verdict.cpu > worst) worst = r.verdict.cpu, stopped = r.verdict.stopped;
   }

@@ -46,9 +46,9 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
   v.stopped = r.end != process::Result::exited;
   std::string got;
   if (r.end == process::Result::wall) {
-    v.kind = Verdict::too_slow, v.text = "time limit (wall clock)";
+    v.kind = Verdict::wall, v.text = "time limit (wall clock)";
   } else if (r.cpu > limits.cpu) {
-    v.kind = Verdict::too_slow, v.text = "time limit (" + seconds_text(r.cpu) + ")";
+    v.kind = Verdict::cpu_limit, v.text = "time limit (" + seconds_text(r.cpu) + ")";
   } else if (r.end == process::Result::memory || r.peak > limits.memory) {
     v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
   } else if (r.end == process::Result::output ||  // a program that ignores SIGXFSZ stops at the cap
@@ -64,17 +64,6 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
     v.text = "accepted";
   }
   return v;
-}
-
-std::vector<std::string> split_command(const std::string& command) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : command + ' ')
-    if (c != ' ' && c != '\t')
-      word += c;
-    else if (!word.empty())
-      words.push_back(word), word.clear();
-  return words;
 }
 
 namespace {

@@ -6,13 +6,19 @@
 
 #include "../platform/process.h"
 
+// How one run went, from the process's result to the words printed. Its kinds in the order in
+// which they are judged: the first that holds is the verdict.
 struct Verdict {
-  enum Kind { accepted, wrong, too_slow, memory, crashed, output } kind = accepted;
+  enum Kind { wall, cpu_limit, memory, output, crashed, wrong, accepted } kind = accepted;
   std::string
       text;        // "accepted", "wrong answer (line 17: expected 4, got 9)", "time limit (2.31 s)"
   double cpu = 0;  // seconds
-  long long peak = 0;    // bytes
-  bool stopped = false;  // stopped by a limit before it ended by itself
+  long long peak = 0;        // bytes
+  bool stopped = false;      // stopped by a limit before it ended by itself
+  bool cpu_measured = true;  // false where the system shows no CPU time of another process
+  bool unread = false;       // it exited with a status before reading any of its input
+  std::string error_line;    // the last line of its standard error, or ""
+  bool by_time() const { return kind == wall || kind == cpu_limit; }
 };
 
 // The limits of one run: CPU seconds, MiB of memory, and the answers' size for the output limit.
@@ -21,9 +27,6 @@ process::Limits run_limits(double cpu, long long memory_mib, std::size_t answers
 // Judges a finished run from its result and the output file that it wrote.
 Verdict judge_run(const process::Result& r, const std::string& out_file, const std::string& answers,
                   const process::Limits& limits);
-
-// A command line split at blanks: the program's word first, then its arguments.
-std::vector<std::string> split_command(const std::string& command);
 
 // Makes a new folder in the system's temporary folder, registered for
 // removal on an interrupt; "" and why when it cannot.

@@ -105,8 +105,10 @@ struct Program {
 
 // Locates the program; 0, or the status once reported.
 int locate(const StressOptions& s, Program& p) {
-  std::vector<string> words = split_command(s.command);
+  std::vector<string> words;
   string why;
+  if (!process::split(s.command, words, why))
+    return give_up("cannot start " + s.command + ": " + why);
   if (words.empty()) return give_up("--stress: an empty program");
   p.path = process::locate(words[0], why);
   if (p.path.empty()) return give_up("cannot start " + s.command + ": " + why);

@@ -1,4 +1,4 @@
-// The folder lock on Linux: flock on the folder itself.
+// The folder lock on Linux: flock on the folder itself, whole (LOCK_EX) or shared (LOCK_SH).
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -21,16 +21,23 @@ int open_folder(const char* dir) {
   return high;
 }
 
-}  // namespace
-
-State take(const char* dir) {
+// Takes the lock as how asks (LOCK_EX or LOCK_SH), held on a descriptor left open until exit.
+State lock(const char* dir, int how) {
   int fd = open_folder(dir);
   if (fd < 0) return State::unavailable;
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return State::taken;  // fd stays open until exit
-  bool held = errno == EWOULDBLOCK;
-  close(fd);
-  return held ? State::busy : State::unavailable;
+  if (flock(fd, how | LOCK_NB) == 0) return State::taken;
+  State state = State::unavailable;
+  if (errno == EWOULDBLOCK)  // held: whole by a writer unless a share can be had
+    state = how == LOCK_EX && flock(fd, LOCK_SH | LOCK_NB) == 0 ? State::reading : State::busy;
+  close(fd);  // drops the share just taken, if any
+  return state;
 }
+
+}  // namespace
+
+State take(const char* dir) { return lock(dir, LOCK_EX); }
+
+State share(const char* dir) { return lock(dir, LOCK_SH); }
 
 bool busy(const char* dir) {
   int fd = open_folder(dir);

@@ -61,4 +61,7 @@ bool busy(const char* dir) {
   return false;
 }
 
+// Not shared yet: a probe that the folder is not being written into.
+State share(const char* dir) { return busy(dir) ? State::busy : State::taken; }
+
 }  // namespace folder_lock

@@ -1,4 +1,4 @@
-// Linux's side of command.h: a compiler run to its end with its messages in a
+// Linux's side of compiler.h: a compiler run to its end with its messages in a
 // file, the terminal's width and the environment.
 #include <csignal>
 #include <cstdlib>

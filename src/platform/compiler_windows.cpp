@@ -1,4 +1,4 @@
-// Windows' side of command.h: a compiler run to its end with its messages in
+// Windows' side of compiler.h: a compiler run to its end with its messages in
 // a file, the console's width and colours, and the environment in UTF-16.
 #include <windows.h>
 
@@ -7,28 +7,8 @@
 #include <cstdlib>
 
 #include "compiler.h"
+#include "process.h"
 #include "wide_windows.h"
-
-namespace platform {
-
-std::wstring argument(const std::wstring& a) {
-  if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
-  std::wstring q = L"\"";
-  int slashes = 0;
-  for (wchar_t c : a) {
-    if (c == L'\\') {
-      slashes++;
-      continue;
-    }
-    q.append(c == L'"' ? 2 * slashes + 1 : slashes, L'\\');
-    slashes = 0;
-    q += c;
-  }
-  q.append(2 * slashes, L'\\');
-  return q + L"\"";
-}
-
-}  // namespace platform
 
 namespace process {
 namespace {
@@ -45,8 +25,8 @@ HANDLE inherited(const wchar_t* path, DWORD access, DWORD creation) {
 
 int run_to_end(const std::string& program, const std::vector<std::string>& args,
                const std::string& log, std::string& why) {
-  std::wstring app = platform::wide(program), command = platform::argument(app);
-  for (const std::string& a : args) command += L" " + platform::argument(platform::wide(a));
+  std::wstring app = platform::wide(program), command = platform::wide(quoted_windows(program));
+  for (const std::string& a : args) command += L" " + platform::wide(quoted_windows(a));
   HANDLE in = inherited(L"NUL", GENERIC_READ, OPEN_EXISTING);
   HANDLE out = inherited(platform::wide(log).c_str(), GENERIC_WRITE, CREATE_ALWAYS);
   STARTUPINFOW si = {};

@@ -1,10 +1,12 @@
-// Finding the program that kthrun is to run: the working folder, then the PATH.
+// Finding the program that kthrun is to run (the working folder, then the
+// PATH), whether it can start, and the shell's way of splitting a command.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "process.h"
 
@@ -42,5 +44,50 @@ std::string locate(const std::string& word, std::string& why) {
   why = "not in the working folder nor on the PATH";
   return "";
 }
+
+namespace {
+
+// The interpreter that a script's first line names ("" for none), and for
+// "#!/usr/bin/env NAME" the NAME it looks up.
+std::string interpreter(const std::string& path, std::string& looked_up) {
+  std::ifstream f(path, std::ios::binary);
+  std::string line;
+  if (!std::getline(f, line) || line.compare(0, 2, "#!") != 0) return "";
+  std::size_t from = line.find_first_not_of(" \t", 2);
+  if (from == std::string::npos) return "";
+  std::size_t to = line.find_first_of(" \t\r", from);
+  std::string name = line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  if (name.size() >= 4 && name.compare(name.size() - 4, 4, "/env") == 0 &&
+      to != std::string::npos) {
+    std::size_t a = line.find_first_not_of(" \t", to);
+    std::size_t b = a == std::string::npos ? a : line.find_first_of(" \t\r", a);
+    if (a != std::string::npos && line[a] != '-') looked_up = line.substr(a, b - a);
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string startable(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (!S_ISREG(st.st_mode)) return "is not a file";
+  if (access(path.c_str(), X_OK) != 0) return std::strerror(errno);
+  std::string looked_up, name = interpreter(path, looked_up), why;
+  if (name.empty()) return "";
+  if (access(name.c_str(), X_OK) != 0)
+    return "its interpreter " + name + ": " + std::strerror(errno);
+  if (!looked_up.empty() && looked_up.find('/') == std::string::npos &&
+      locate(looked_up, why).empty())
+    return "its interpreter " + looked_up + ": " + why;
+  return "";
+}
+
+bool split(const std::string& command, std::vector<std::string>& words, std::string& why) {
+  return split_posix(command, words, why);
+}
+
+std::string quoted(const std::string& word) { return quoted_posix(word); }
 
 }  // namespace process

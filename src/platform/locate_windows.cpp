@@ -35,3 +35,22 @@ std::string locate(const std::string& word, std::string& why) {
 }
 
 }  // namespace process
+
+namespace process {
+
+bool split(const std::string& command, std::vector<std::string>& words, std::string& why) {
+  return split_windows(command, words, why);
+}
+
+std::string quoted(const std::string& word) { return quoted_windows(word); }
+
+std::string startable(const std::string& path) {
+  DWORD a = GetFileAttributesW(platform::wide(path).c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) ? "is a folder" : "";
+}
+
+bool prepare(std::string&) { return true; }
+
+std::vector<std::string> shortfalls(const Limits&) { return {}; }
+
+}  // namespace process

@@ -1,6 +1,7 @@
 #pragma once
 // Running programs under limits, on Linux and Windows alike: one source file
-// per system (process_posix.cpp, process_windows.cpp) behind this header.
+// per system (process_posix.cpp, process_windows.cpp) behind this header;
+// finding a program and splitting a command line in locate_*.cpp and command.cpp.
 // Names are UTF-8. Runs go on side by side, up to MAX_RUNS at once.
 #include <cstdio>
 #include <string>
@@ -17,28 +18,62 @@ struct Limits {
   long long output = 0;  // bytes of standard output; writing past it fails or stops the program
 };
 
+// How a run ended, as the system tells it.
 struct Result {
-  enum End { exited, crashed, wall, memory, output } end = exited;
+  // exited: by itself, status 0; crashed: a signal, an exception or another status; cpu_limit,
+  // wall, memory, output: stopped at that limit (by kthrun or by the system).
+  enum End { exited, crashed, cpu_limit, wall, memory, output } end = exited;
   int status = 0;      // the exit status, when it exited
   std::string cause;   // when it crashed: "exit status 3", "SIGSEGV", "0xC00000FD stack overflow"
   double cpu = 0;      // seconds of CPU time, user and system
   long long peak = 0;  // bytes of peak resident memory
+  bool cpu_measured = true;  // false where the system shows no CPU time of another process
+  bool read_input = true;    // false when it ended with nothing of its standard input read
+  std::string error_line;    // the last line of its standard error (its last 4 KiB kept), or ""
 };
+
+// Gets running ready; on Linux starts the small launcher that every run is
+// started by, so that no run counts kthrun's memory. Called before the
+// program reads or allocates much; false with why.
+bool prepare(std::string& why);
+
+// The limits below what these limits need that the system lets no run have
+// (a shell's hard limit): one sentence each, naming the limit, its value and
+// the command that lifts it. Empty when every limit can be set.
+std::vector<std::string> shortfalls(const Limits& limits);
 
 // The program that a command's first word names: as given when it names a
 // folder; else from the working folder when it is there, else from the PATH.
 // "" and why when there is none.
 std::string locate(const std::string& word, std::string& why);
 
+// Whether the located program can be started: "" or why ("is a folder",
+// "Permission denied", "its interpreter /usr/bin/python9: No such file or directory").
+std::string startable(const std::string& path);
+
+// A command line split into words as this system's shell or C runtime would
+// (POSIX shell quoting on Linux, the C runtime's rules on Windows); false with
+// why when a quote is left open.
+bool split(const std::string& command, std::vector<std::string>& words, std::string& why);
+// One word quoted, where it must be, so that split gives it back whole.
+std::string quoted(const std::string& word);
+
+// Both rule sets, for split and quoted on each system and for the tests.
+bool split_posix(const std::string& command, std::vector<std::string>& words, std::string& why);
+bool split_windows(const std::string& command, std::vector<std::string>& words, std::string& why);
+std::string quoted_posix(const std::string& word);
+std::string quoted_windows(const std::string& word);
+
 // Starts the located program with these arguments (after its name), standard
-// input from the file in, standard output into the file out (truncated), and
-// standard error discarded. The run's number (0 .. MAX_RUNS-1), or -1 with the
-// system's reason.
+// input from the file in, standard output into the file out (created new or
+// truncated), and standard error kept only in its last 4 KiB. The run's number
+// (0 .. MAX_RUNS-1), or -1 with the system's reason.
 int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
           const std::string& out, const Limits& limits, std::string& why);
 
 // Waits until a run ends, stopping those that pass the wall clock or the
-// memory limit meanwhile: the run's number and how it went; -1 when none runs.
+// memory limit meanwhile, and ends whatever the run left behind: the run's
+// number and how it went; -1 when none runs.
 int wait_any(Result& result);
 
 // Ends every run at once, with whatever it started, and waits until they are

@@ -1,42 +1,32 @@
-// Runs on Linux: each child in a process group of its own, with default
-// signal actions, an empty signal mask and resource limits set before exec.
+// Runs on Linux, kthrun's side: each run asked of the launcher
+// (launcher_posix.cpp) on a socket, with the run's input, output and link;
+// the link brings the keeper's report, and shutting it stops the run.
 #include "process.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <climits>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <thread>
-
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/time.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include "launcher_posix.h"
 #ifdef __linux__
 #include <sched.h>
-#include <sys/prctl.h>
 #endif
 
 namespace process {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The running children: a pid per run number, read by stop_all in a signal handler.
-volatile std::sig_atomic_t pids[MAX_RUNS];
-Clock::time_point deadline[MAX_RUNS];
-long long memory_limit[MAX_RUNS];
-bool stopped_wall[MAX_RUNS], stopped_memory[MAX_RUNS];
+int launcher_socket = -1;
+pid_t launcher = 0;
+// The link of each run under way, -1 for none: read by stop_all in a signal handler.
+volatile std::sig_atomic_t links[MAX_RUNS] = {};
+Limits limits_of[MAX_RUNS];
 
 const char* signal_name(int s) {
   switch (s) {
@@ -62,58 +52,88 @@ const char* signal_name(int s) {
   return nullptr;
 }
 
-void limit(int resource, rlim_t soft, rlim_t hard) {
-  struct rlimit r = {soft, hard};
-  setrlimit(resource, &r);
-}
-
-// Resident bytes of a running child, from /proc; 0 when unknown.
-long long resident(pid_t pid) {
-  char name[64], text[128];
-  std::snprintf(name, sizeof name, "/proc/%d/statm", static_cast<int>(pid));
-  int fd = open(name, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  ssize_t n = read(fd, text, sizeof text - 1);
-  close(fd);
-  if (n <= 0) return 0;
-  text[n] = '\0';
-  long long size = 0, pages = 0;
-  if (std::sscanf(text, "%lld %lld", &size, &pages) != 2) return 0;
-  return pages * sysconf(_SC_PAGESIZE);
-}
-
-// The child's side of start: never returns. Only calls that are safe after fork.
-[[noreturn]] void become(const char* program, char* const* argv, int in, int out, int null,
-                         int report, const Limits& l) {
-  setpgid(0, 0);
-  struct sigaction plain = {};
-  plain.sa_handler = SIG_DFL;
-  for (int s = 1; s < NSIG; s++) sigaction(s, &plain, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-#ifdef __linux__
-  prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with kthrun, however kthrun ends
-#endif
-  rlim_t cpu = static_cast<rlim_t>(std::floor(l.cpu)) + 1;
-  limit(RLIMIT_CPU, cpu, cpu + 1);
-  rlim_t memory = static_cast<rlim_t>(l.memory);
-  // Each new thread reserves a stack as large as the stack limit, and runtimes such as the JVM
-  // reserve gigabytes that they never touch: the cap on reservations is 16 GiB at least, far
-  // above the limit, which the watched resident memory enforces.
-  rlim_t space = std::max(2 * memory + (rlim_t(1) << 30), rlim_t(16) << 30);
-  limit(RLIMIT_AS, space, space);
-  limit(RLIMIT_STACK, memory, memory);
-  limit(RLIMIT_FSIZE, static_cast<rlim_t>(l.output), static_cast<rlim_t>(l.output));
-  limit(RLIMIT_CORE, 0, 0);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(null, 2);
-  execv(program, argv);
-  int e = errno;
-  if (write(report, &e, sizeof e) < 0) {
+// Reads size bytes whole; false at an early end.
+bool read_whole(int fd, void* to, std::size_t size) {
+  char* at = static_cast<char*>(to);
+  while (size > 0) {
+    ssize_t n = read(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n, size -= static_cast<std::size_t>(n);
   }
-  _exit(127);
+  return true;
+}
+
+// Sends a request with its three descriptors; false with errno.
+bool send_request(const std::string& message, const int fds[3]) {
+  char control[CMSG_SPACE(3 * sizeof(int))] = {};
+  iovec io = {const_cast<char*>(message.data()), message.size()};
+  msghdr m = {};
+  m.msg_iov = &io, m.msg_iovlen = 1;
+  m.msg_control = control, m.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&m);
+  c->cmsg_level = SOL_SOCKET, c->cmsg_type = SCM_RIGHTS, c->cmsg_len = CMSG_LEN(3 * sizeof(int));
+  std::memcpy(CMSG_DATA(c), fds, 3 * sizeof(int));
+  ssize_t n;
+  while ((n = sendmsg(launcher_socket, &m, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+  }
+  return n == static_cast<ssize_t>(message.size());
+}
+
+// At kthrun's end: the launcher, told by the socket's end, ends once its keepers have.
+void finish() {
+  close(launcher_socket);
+  while (waitpid(launcher, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+// The last line of standard error's kept bytes, its control characters as blanks.
+std::string last_line(const Ended& e) {
+  std::string text(e.tail, static_cast<std::size_t>(e.tail_size));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  text = text.substr(text.find_last_of('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+  return text.size() > 300 ? text.substr(0, 300) + "..." : text;
+}
+
+}  // namespace
+
+bool prepare(std::string& why) {
+  for (int fd = 0; fd < 3; fd++)  // a closed standard stream held, so that no descriptor becomes it
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDONLY) < 0) break;
+  for (auto& l : links) l = -1;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  pid_t parent = getpid(), pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    launch(ends[1], parent);
+  }
+  close(ends[1]);
+  if (pid < 0) {
+    why = std::strerror(errno);
+    close(ends[0]);
+    return false;
+  }
+  launcher_socket = ends[0], launcher = pid;
+  std::atexit(finish);
+  return true;
+}
+
+namespace {
+
+// A request's bytes: its header, then the program and its arguments, each ending in '\0'.
+std::string request_of(const std::string& program, const std::vector<std::string>& args,
+                       const Limits& limits) {
+  Request r{limits, static_cast<int>(args.size()) + 1};
+  std::string message(reinterpret_cast<const char*>(&r), sizeof r);
+  message += program + '\0';
+  for (const std::string& a : args) message += a + '\0';
+  return message;
 }
 
 }  // namespace
@@ -121,129 +141,91 @@ long long resident(pid_t pid) {
 int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
           const std::string& out, const Limits& limits, std::string& why) {
   int slot = 0;
-  while (slot < MAX_RUNS && pids[slot]) slot++;
-  if (slot == MAX_RUNS) {
-    why = "too many runs at once";
+  while (slot < MAX_RUNS && links[slot] >= 0) slot++;
+  std::string message = request_of(program, args, limits), reason;
+  if (slot == MAX_RUNS || launcher_socket < 0 || message.size() > (1 << 16)) {
+    why = slot == MAX_RUNS      ? "too many runs at once"
+          : launcher_socket < 0 ? "kthrun's launcher did not start"
+                                : "its command line is longer than 64 KiB";
     return -1;
   }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-#ifdef __GLIBC__
-  // The child's peak memory counts what it shares with kthrun until exec: kthrun gives back what it
-  // freed.
-  malloc_trim(0);
-#endif
-  int fds[5] = {-1, -1, -1, -1, -1};  // in, out, null, report's two ends
-  fds[0] = open(in.c_str(), O_RDONLY | O_CLOEXEC);
+  int fds[3] = {open(in.c_str(), O_RDONLY | O_CLOEXEC), -1, -1}, link[2] = {-1, -1};
   if (fds[0] < 0) {
     why = in + ": " + std::strerror(errno);
     return -1;
   }
   fds[1] = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  fds[2] = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  auto close_all = [&] {
-    for (int fd : fds)
-      if (fd >= 0) close(fd);
-  };
-  if (fds[1] < 0 || fds[2] < 0 || pipe2(fds + 3, O_CLOEXEC) != 0) {
-    why = std::strerror(errno);
-    close_all();
+  bool sent = fds[1] >= 0 && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) == 0 &&
+              send_request(message, (fds[2] = link[1], fds));
+  if (!sent) reason = std::strerror(errno);
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+  Started s;
+  if (sent && !read_whole(link[0], &s, sizeof s)) reason = "kthrun's launcher has ended";
+  if (reason.empty() && s.error) reason = std::strerror(s.error);
+  if (!reason.empty()) {
+    if (link[0] >= 0) close(link[0]);
+    why = reason;
     return -1;
   }
-  pid_t pid = fork();
-  if (pid == 0) become(program.c_str(), argv.data(), fds[0], fds[1], fds[2], fds[4], limits);
-  if (pid < 0) {
-    why = std::strerror(errno);
-    close_all();
-    return -1;
-  }
-  setpgid(pid, pid);
-  pids[slot] = pid;
-  close(fds[4]);
-  fds[4] = -1;
-  int e = 0;
-  ssize_t n;
-  while ((n = read(fds[3], &e, sizeof e)) < 0 && errno == EINTR) {
-  }
-  close_all();
-  if (n > 0) {  // exec failed: the child has ended
-    pids[slot] = 0;
-    waitpid(pid, nullptr, 0);
-    why = std::strerror(e);
-    return -1;
-  }
-  auto wall = std::chrono::duration<double>(limits.wall);
-  deadline[slot] = Clock::now() + std::chrono::duration_cast<Clock::duration>(wall);
-  memory_limit[slot] = limits.memory;
-  stopped_wall[slot] = stopped_memory[slot] = false;
+  limits_of[slot] = limits;
+  links[slot] = link[0];
   return slot;
 }
 
-// How the child of slot ended, from its wait status and resource usage.
-static Result result_of(int slot, int status, const struct rusage& usage) {
-  Result result;
-  result.cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  result.peak = static_cast<long long>(usage.ru_maxrss) * 1024;
-  if (stopped_wall[slot]) {
-    result.end = Result::wall;
-  } else if (stopped_memory[slot]) {
-    result.end = Result::memory;
-  } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) {
-    result.end = Result::output;
-  } else if (WIFSIGNALED(status)) {
-    result.end = Result::crashed;
-    const char* name = signal_name(WTERMSIG(status));
-    result.cause = name ? name : "signal " + std::to_string(WTERMSIG(status));
-  } else {
-    result.status = WEXITSTATUS(status);
-    if (result.status != 0) result.end = Result::crashed;
-    result.cause = "exit status " + std::to_string(result.status);
-  }
-  return result;
+// How the run ended, from the keeper's report.
+static Result result_of(const Ended& e, const Limits& l) {
+  Result r;
+  r.cpu = e.cpu, r.peak = e.peak, r.read_input = e.read_input, r.error_line = last_line(e);
+  int signal = WIFSIGNALED(e.status) ? WTERMSIG(e.status) : 0;
+  const char* name = signal_name(signal);
+  r.cause = !signal ? "exit status " + std::to_string(WEXITSTATUS(e.status))
+            : name  ? name
+                    : "signal " + std::to_string(signal);
+  if (e.stopped == Result::wall || e.stopped == Result::memory)
+    r.end = static_cast<Result::End>(e.stopped);
+  else if (signal == SIGXFSZ)
+    r.end = Result::output;
+  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= cpu_cap(l) - 0.05))
+    r.end = Result::cpu_limit;  // the soft limit's signal, or the hard limit's SIGKILL after it
+  else if (signal)
+    r.end = Result::crashed, r.cause += crash_note(signal, l);
+  else if ((r.status = WEXITSTATUS(e.status)) != 0)
+    r.end = Result::crashed;
+  return r;
 }
 
 int wait_any(Result& result) {
-  for (int pause = 1;; pause = pause < 8 ? pause * 2 : pause) {
-    bool any = false;
-    for (int slot = 0; slot < MAX_RUNS; slot++) {
-      pid_t pid = pids[slot];
-      if (!pid) continue;
-      any = true;
-      siginfo_t info;
-      info.si_pid = 0;
-      // A peek that leaves the child a zombie: its pid is taken off the list
-      // before it is reaped, so that stop_all never signals a reused pid.
-      if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) {
-        pids[slot] = 0;
-        killpg(pid, SIGKILL);  // whatever it started and left behind
-        int status;
-        struct rusage usage;
-        while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
-        }
-        result = result_of(slot, status, usage);
-        return slot;
-      }
-      if (Clock::now() >= deadline[slot]) {
-        stopped_wall[slot] = true;
-        killpg(pid, SIGKILL);
-      } else if (resident(pid) > memory_limit[slot]) {
-        stopped_memory[slot] = true;
-        killpg(pid, SIGKILL);
-      }
-    }
-    if (!any) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+  pollfd p[MAX_RUNS];
+  int slots[MAX_RUNS], count = 0;
+  for (int slot = 0; slot < MAX_RUNS; slot++)
+    if (links[slot] >= 0) p[count] = {links[slot], POLLIN, 0}, slots[count++] = slot;
+  if (count == 0) return -1;
+  while (poll(p, count, -1) < 0 && errno == EINTR) {
   }
+  int i = 0;
+  while (i + 1 < count && !p[i].revents) i++;
+  int slot = slots[i], fd = links[slot];
+  static Ended e;  // 4 KiB of standard error: not on the stack
+  e = Ended();
+  bool whole = read_whole(fd, &e, sizeof e);
+  links[slot] = -1;
+  close(fd);
+  result = result_of(e, limits_of[slot]);
+  if (!whole) result.end = Result::crashed, result.cause = "its keeper was killed";
+  return slot;
 }
 
 void stop_all() {
   for (int slot = 0; slot < MAX_RUNS; slot++)
-    if (pid_t pid = pids[slot]) killpg(pid, SIGKILL);
-  for (int slot = 0; slot < MAX_RUNS; slot++)
-    if (pid_t pid = pids[slot]) waitpid(pid, nullptr, 0);
+    if (links[slot] >= 0) shutdown(links[slot], SHUT_WR);
+  for (int slot = 0; slot < MAX_RUNS; slot++) {
+    char bytes[512];
+    ssize_t n;
+    if (int fd = links[slot]; fd >= 0)
+      while ((n = read(fd, bytes, sizeof bytes)) > 0 || (n < 0 && errno == EINTR)) {
+      }
+  }
 }
 
 int cores() {

@@ -9,8 +9,5 @@ std::wstring wide(const std::string& text);
 std::string narrow(const wchar_t* text);
 // The system's text for an error code (GetLastError()), without its line end.
 std::string system_reason(unsigned long code);
-// One argument as the C runtime splits a command line: quoted when it holds
-// blanks or quotes, with the backslashes before a quote doubled (compiler_windows.cpp).
-std::wstring argument(const std::wstring& a);
 
 }  // namespace platform
