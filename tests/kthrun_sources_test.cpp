@@ -3,6 +3,7 @@
 // and on a package's submissions with their folders' expectations.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "e2e_support.h"
@@ -229,6 +230,114 @@ TEST_F(KthrunSources, ThePackagesRoundTrip) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("ok" + exe + ": accepted, 3 of 3 tests passed"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("; wrong_answer as expected\n"), std::string::npos) << r.out;
+}
+
+// The words of a table's line, split at runs of two or more blanks.
+std::vector<std::string> cells_of(const std::string& line) {
+  std::vector<std::string> cells;
+  for (std::size_t at = 0; at < line.size();) {
+    std::size_t end = line.find("  ", at);
+    if (end == std::string::npos) end = line.size();
+    cells.push_back(line.substr(at, end - at));
+    at = line.find_first_not_of(' ', end);
+    if (at == std::string::npos) break;
+  }
+  return cells;
+}
+
+// What the table's cell of a --verbose line must be: "WA 0.01" from "wrong answer (...), 0.01 s,
+// ...".
+std::string expected_cell(const std::string& verdict) {
+  const char* const forms[][2] = {
+      {"accepted", "OK"},   {"wrong answer", "WA"}, {"time limit (wall", "TL*"},
+      {"time limit", "TL"}, {"memory limit", "ML"}, {"output limit", "OL"},
+      {"crashed", "RE"}};
+  std::string cell = "?";
+  for (const auto& f : forms)
+    if (verdict.rfind(f[0], 0) == 0 && cell == "?") cell = f[1];
+  std::size_t s = verdict.rfind(" s, ");
+  std::size_t from = verdict.rfind(", ", s - 1);
+  return cell + " " + verdict.substr(from + 2, s - from - 2);
+}
+
+TEST_F(KthrunSources, TheTable) {
+  const char* const modes[] = {"ok", "wrong", "exit3", "sleep", "alloc", "flood"};
+  std::string programs;
+  for (const char* m : modes) programs += " 'probe" + exe + " " + m + "'";
+  std::string options = "--time-limit 0.1 --memory-limit 64 --jobs 4 --verbose";
+  Outcome r = kthrun("COLUMNS=1000", options + " --table" + programs);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "colour in a pipe";
+  std::istringstream in(r.out);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> head = cells_of(line);
+  ASSERT_EQ(head.size(), 9u) << line;
+  EXPECT_EQ(head[0] + head[1] + head[2], "testnm");
+  std::map<std::string, std::string> cells;  // "probe wrong .11" -> "WA 0.00"
+  for (int row = 0; row < 2 && std::getline(in, line); row++) {
+    std::vector<std::string> c = cells_of(line);
+    ASSERT_EQ(c.size(), 9u) << line;
+    EXPECT_EQ(c[1] + " " + c[2], row ? "2 3" : "3 4") << line;  // the counts of .11 and .12
+    for (int p = 0; p < 6; p++) cells[head[3 + p] + " " + c[0]] = c[3 + p];
+  }
+  int compared = 0;
+  while (std::getline(in, line)) {  // the --verbose lines: "probe wrong .11: wrong answer ..."
+    std::size_t colon = line.find(": ");
+    if (colon == std::string::npos || !cells.count(line.substr(0, colon))) continue;
+    std::string cell = cells[line.substr(0, colon)];
+    if (!cell.empty() && cell.back() == '<') cell.pop_back();  // the slowest accepted, marked
+    std::string want = expected_cell(line.substr(colon + 2));
+    if (cell.substr(cell.size() - 1) == "?") want = want.substr(0, want.find(' ')) + " ?";
+    EXPECT_EQ(cell, want) << line;
+    compared++;
+  }
+  EXPECT_EQ(compared, 12) << r.out;
+  EXPECT_EQ(cells["probe" + exe + " ok .11"].back() == '<',
+            cells["probe" + exe + " ok .12"].back() != '<');
+
+  // Folded at 40 columns: each block starts with the labels, each program is in one block, no
+  // line is cut.
+  r = kthrun("COLUMNS=40", options + " --table" + programs);
+  std::string table = r.out.substr(0, r.out.find("\n<"));
+  int blocks = 0;
+  std::string heads;
+  for (std::istringstream t(table); std::getline(t, line);) {
+    if (line.rfind("test  ", 0) == 0) {
+      blocks++;
+      for (std::size_t i = 3; i < cells_of(line).size(); i++) heads += cells_of(line)[i] + ",";
+    }
+    EXPECT_TRUE(line.size() <= 40 || cells_of(line).size() == 4) << line;
+  }
+  EXPECT_GE(blocks, 3) << table;
+  std::string all;
+  for (const char* m : modes) all += "probe" + exe + " " + m + ",";
+  EXPECT_EQ(heads, all) << table;
+
+  // Not asked for, in a pipe: no table.
+  r = kthrun("", options + programs);
+  EXPECT_EQ(r.out.find("test  n  m"), std::string::npos) << r.out;
+}
+
+// On a terminal the table comes unasked for several programs where it fits, coloured unless
+// NO_COLOR is set.
+TEST_F(KthrunSources, TheTableOnATerminal) {
+  if (foreign_runner()) GTEST_SKIP() << "Wine's console is no terminal of script(1)";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
+  auto on_terminal = [&](const std::string& variables) {
+    std::string command = "env TERM=xterm " + variables + " " +
+                          shell_quoted(program_path("kthrun")) + " 'probe ok' 'probe wrong'";
+    return execute("script -qec " + shell_quoted(command) + " /dev/null < /dev/null").out;
+  };
+  std::string out = on_terminal("COLUMNS=200");
+  EXPECT_NE(out.find("test  n  m  probe ok"), std::string::npos) << out;
+  EXPECT_NE(out.find("\x1b[31mWA "), std::string::npos) << out;
+  out = on_terminal("COLUMNS=200 NO_COLOR=1");
+  EXPECT_NE(out.find("test  n  m  probe ok"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  out = on_terminal("COLUMNS=30");  // it would fold
+  EXPECT_EQ(out.find("test  n  m"), std::string::npos) << out;
+  EXPECT_NE(out.find("probe wrong: .11 wrong answer"), std::string::npos) << out;
 }
 
 }  // namespace

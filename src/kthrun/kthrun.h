@@ -26,6 +26,7 @@ struct Options {
   long long memory_mib = 1024, jobs = 0;
   bool verbose = false;
   bool package = false;  // the set's submissions run too
+  bool table = false;
   StressOptions stress;
 };
 

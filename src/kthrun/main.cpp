@@ -14,6 +14,7 @@
 #include "build.h"
 #include "kthrun.h"
 #include "package.h"
+#include "table.h"
 
 namespace fs = std::filesystem;
 using std::string;
@@ -190,7 +191,7 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
     all_held = all_held && held;
   }
   for (const string& line : time_lines(o, runs, tests)) lines.push_back(line);
-  string text;
+  string text = table_for(o, runs, tests);
   for (const string& line : lines) text += line + "\n";
   platform::print(stdout, text);
   errno = 0;

@@ -32,6 +32,8 @@ const char* const USAGE =
     "  --memory-limit M  MiB of peak resident memory (default 1024); the stack may use as much\n"
     "  --jobs N          tests run at once (default: half the processors); 1 for the steadiest times\n"
     "  --verbose         a line per program and test\n"
+    "  --table           a table of the runs, a row per test and a column per program (the\n"
+    "                    default for several programs on a terminal where it fits)\n"
     "  --stress PROGRAM  random small tests from kthgen's generator, answered by the reference\n"
     "                    solver, rising from n = 1 to --max-n (default 10), until PROGRAM fails\n"
     "                    or --runs (default 1000) pass; the failing test goes to stress.in and\n"
@@ -109,6 +111,8 @@ string parse(const vector<string>& args, Options& o, bool& stress) {
       expect = -1;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--table") {
+      o.table = true;
     } else if (takes_value(a)) {
       if (i + 1 == args.size()) return a + " needs a value";
       stress_option = stress_option || a == "--runs" || a == "--max-n" || a == "--seed";
