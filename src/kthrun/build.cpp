@@ -101,7 +101,7 @@ bool registered(const string& name, bool folder, Make make) {
 // Runs the build command in folder; "" or why.
 string compile(const Program& p, const vector<string>& words, const string& folder,
                const string& program) {
-  string why, log = folder + "/build.log",
+  string why, log = platform::native(folder + "/build.log"),
               what = "cannot build " + p.command + " (" + joined(words) + "): ";
   string compiler = process::locate(words[0], why);
   if (compiler.empty()) return what + why;
@@ -123,7 +123,8 @@ string compile(const Program& p, const vector<string>& words, const string& fold
 
 // Builds the source of p into folder when its language builds, and finds what runs it; "" or why.
 string prepare_source(Program& p, const Language& l, const string& folder, bool verbose) {
-  string stem = fs::path(tool::path(p.command)).stem().u8string(), program = folder + "/" + stem;
+  string stem = fs::path(tool::path(p.command)).stem().u8string(),
+         program = platform::native(folder + "/" + stem);
   vector<std::pair<string, string>> values = {
       {"{source}", p.command}, {"{program}", program}, {"{folder}", folder}, {"{class}", stem}};
   if (l.build) {
@@ -158,7 +159,7 @@ int build_sources(vector<Program>& programs, bool verbose) {
     const Language* l = language_of(programs[i].command);
     if (!l) continue;
     if (dir.empty() && (dir = make_temp_folder(why)).empty()) break;
-    string folder = dir + "/" + std::to_string(i + 1);
+    string folder = platform::native(dir + "/" + std::to_string(i + 1));
     std::error_code ec;
     if (!registered(folder, true, [&] { return fs::create_directory(tool::path(folder), ec); })) {
       why = "cannot make " + folder + (ec ? ": " + ec.message() : "");
