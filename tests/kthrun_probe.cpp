@@ -1,14 +1,16 @@
 // A solution for kthrun's tests that ends in the way its first argument names:
 //   ok        the right answers (a plain quadratic search)
 //   wrong     the second answer one too high      missing  the last answer left out
-//   extra     one token too many                  exit3    the answers, then exit status 3
+//   extra     one token too many                  exit3    the answers, a line on standard
+//                                                          error, then exit status 3
 //   loop      a CPU loop                          sleep    waits forever; writes its pid to
 //                                                          the file named by argv[2], if any
 //   spin S    S seconds of CPU, then the answers  alloc    touches memory without end
 //   segv      writes through a null pointer       flood    writes without end
 //   flood-on  writes until a write fails, ignoring SIGXFSZ as Python does, then exit status 1
 //   plant     wrong from n = 4 on: the stress test's planted fault
-//   touch X   touches X MiB, then the answers      threads   64 threads, then the answers
+//   touch X F touches X MiB, writes its own peak (KiB) into the file F, and ends, its input unread
+//   threads   64 threads, then the answers
 //   recurse M the answers found M MiB deep in recursion (default 200)
 //   setsid    the answers, leaving a child in a session of its own that writes into the output
 //             for 3 s                              daemon    the answers, leaving a daemon (a
@@ -84,14 +86,37 @@ void write_pid(const char* name) {
     std::fprintf(f, "%d\n", static_cast<int>(getpid())), std::fclose(f);
 }
 
+// Writes the process's own peak resident memory, as Linux counts it since the exec (VmHWM, in
+// KiB), into the file name; nothing where there is no /proc.
+void own_peak(const char* name) {
+  char line[256];
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, "VmHWM:", 6) == 0)
+      if (std::FILE* g = std::fopen(name, "w"))
+        std::fprintf(g, "%ld\n", std::atol(line + 6)), std::fclose(g);
+  std::fclose(f);
+}
+
 #ifndef _WIN32
 // A child that outlives the program: in a session of its own, and with daemon a child's child.
+// Its pid goes into the file pid_file before the program goes on.
 void leave_behind(bool daemon, const char* pid_file) {
   std::fflush(stdout);
-  if (fork() != 0) return;
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  if (fork() != 0) {
+    int pid = 0;
+    close(ends[1]);
+    if (read(ends[0], &pid, sizeof pid) == sizeof pid && pid_file)
+      if (std::FILE* f = std::fopen(pid_file, "w")) std::fprintf(f, "%d\n", pid), std::fclose(f);
+    return;
+  }
   if (daemon && fork() != 0) _exit(0);
   setsid();
-  if (pid_file) write_pid(pid_file);
+  int pid = static_cast<int>(getpid());
+  if (write(ends[1], &pid, sizeof pid) < 0) _exit(1);
   for (int i = 0; i < 30; i++) {
     usleep(100000);
     if (!daemon && write(1, "999\n", 4) < 0) _exit(1);
@@ -137,6 +162,8 @@ int main(int argc, char** argv) {
     if (!p) return 4;
     std::memset(p, 1, bytes);
     sink = p[bytes / 2];
+    if (argc > 3) own_peak(argv[3]);
+    return 0;
   }
   if (mode == "segv") {
     int* volatile p = nullptr;
@@ -168,5 +195,6 @@ int main(int argc, char** argv) {
   if (mode == "extra") a.push_back(7);
   if (mode == "plant" && n >= 4 && !a.empty()) a[0]++;
   for (int x : a) std::printf("%d\n", x);
+  if (mode == "exit3") std::fputs("probe: first\nprobe: exits with 3\n", stderr);
   return mode == "exit3" ? 3 : 0;
 }

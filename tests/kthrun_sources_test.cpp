@@ -134,10 +134,12 @@ TEST_F(KthrunSources, PythonWithItsInterpreterAndWithout) {
   if (!installed("python3")) GTEST_SKIP() << "needs python3";
   write("sol.py", PYTHON);
   write("syntax.py", "def f(:\n");
-  Outcome r = kthrun("", "sol.py --rejected syntax.py");
-  EXPECT_EQ(r.status, 0) << r.err;
+  Outcome r = kthrun("", "--accepted sol.py --rejected syntax.py");
+  EXPECT_EQ(r.status, 1) << r.err;  // a script that does not parse reads no input: it did not run
   EXPECT_NE(r.out.find("sol.py: accepted, 2 of 2 tests passed"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("syntax.py: .11 crashed (exit status 1), 0 of 2"), std::string::npos)
+  EXPECT_NE(r.out.find("syntax.py: did not run: on every test it exited before reading its input "
+                       "(exit status 1): SyntaxError: invalid syntax; expected rejected: FAILED"),
+            std::string::npos)
       << r.out;
   r = kthrun("PATH=/nonexistent", "sol.py");
   EXPECT_EQ(r.status, 2);

@@ -1,64 +1,11 @@
 // kthrun against a small set of kthgen's, with the probe solution in each of its modes.
-#include <regex.h>
 #include <signal.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <sstream>
 
-#include "e2e_support.h"
-
-namespace fs = std::filesystem;
+#include "kthrun_support.h"
 
 namespace {
-
-// Whether text holds a match of the POSIX extended regular expression.
-bool found(const std::string& text, const std::string& pattern) {
-  regex_t re;
-  if (regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
-    ADD_FAILURE() << "a bad pattern: " << pattern;
-    return false;
-  }
-  bool hit = regexec(&re, text.c_str(), 0, nullptr, 0) == 0;
-  regfree(&re);
-  return hit;
-}
-
-std::string dots_escaped(const std::string& s) {
-  std::string e;
-  for (char c : s) e += c == '.' ? std::string("\\.") : std::string(1, c);
-  return e;
-}
-
-bool windows() { return fs::path(program_path("kthrun")).extension() == ".exe"; }
-
-class Kthrun : public Batch {
- protected:
-  std::string probe;  // the probe's name in the working folder
-  void SetUp() override {
-    Batch::SetUp();
-    ASSERT_EQ(run("12\n3 4\n2 3\n").status, 0);  // .11 with four queries, .12 with three
-    probe = "probe" + fs::path(program_path("kthrun")).extension().string();
-    fs::copy_file(program_path("kthrun_probe"), dir / probe);
-  }
-  // The line of the second answer of .11, as the answer file has it.
-  std::string second_answer() {
-    std::istringstream in(file(".11.out"));
-    std::string a, b;
-    in >> a >> b;
-    return b;
-  }
-  // Runs kthrun; under Wine, with the CRs of its output dropped and the lines
-  // that Wine itself writes on a crashed program's behalf let through.
-  Outcome kthrun(const std::string& args) {
-    if (!foreign_runner()) return tool("kthrun", args);
-    Outcome r = execute(std::string(std::getenv("KTHGEN_E2E_RUNNER")) + " " +
-                        shell_quoted(program_path("kthrun")) + " " + args + " < /dev/null");
-    for (std::string* s : {&r.out, &r.err})
-      s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
-    return r;
-  }
-};
 
 // Under Wine kthrun.exe sees no CPU time of another process (a CPU loop ends
 // at the wall clock) and no stack overflow (Wine ends the program with no
@@ -83,14 +30,19 @@ TEST_F(Kthrun, EachVerdict) {
        ""},
       {"missing", "", "\\.11 wrong answer \\(line 4: expected [0-9]+, got nothing\\)" + rest, ""},
       {"extra", "", "\\.11 wrong answer \\(line 5: expected nothing, got 7\\)" + rest, ""},
-      {"exit3", "", "\\.11 crashed \\(exit status 3\\)" + rest, ""},
+      {"exit3", "", "\\.11 crashed \\(exit status 3\\): probe: exits with 3" + rest,
+       "\\.11 crashed \\(exit status 3\\)" + rest},  // no standard error kept on Windows yet
+      {"abort", "", "\\.11 crashed \\(SIGABRT\\)" + rest, "-"},
       {"loop", "--time-limit 0.5", "\\.11 time limit \\([0-9]\\.[0-9][0-9] s\\)" + rest, "-"},
       {"sleep", "--time-limit 0.1", "\\.11 time limit \\(wall clock\\)" + rest, ""},
       {"alloc", "--memory-limit 64", "\\.11 memory limit \\([0-9.]+ MiB\\)" + rest, ""},
       {"flood", "", "\\.11 output limit" + rest, ""},
       {"flood-on", "", "\\.11 output limit" + rest, ""},
       {"recurse", "--memory-limit 512", "accepted, 2 of 2 tests passed.*", "-"},
-      {"threads", "", "accepted, 2 of 2 tests passed.*", "-"},  // Linux's stack limit
+      {"recurse 700", "", "accepted, 2 of 2 tests passed.*", "-"},  // the stack up to the limit
+      {"threads", "--memory-limit 64", "accepted, 2 of 2 tests passed.*", "-"},  // each thread's
+      {"threads", "", "accepted, 2 of 2 tests passed.*", "-"},  // stack is not the stack limit
+      {"threads", "--memory-limit 8192", "accepted, 2 of 2 tests passed.*", "-"},
       {"segv", "", "\\.11 crashed \\(SIGSEGV\\)" + rest,
        "\\.11 crashed \\(0xC0000005 access violation\\)" + rest},
   };
@@ -222,8 +174,9 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   fs::copy_file(program_path("kthrun_probe"), dir / probe);
   Outcome r = kthrun("--stress '" + probe + " plant' --seed 5 --runs 300");
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress \"" + probe +
-                       " plant\" --seed 5 --runs 300 --max-n 10\n"),
+  std::string q = windows() ? "\"" : "'";  // the quotes of the system's shell
+  EXPECT_NE(r.out.find("seed 5; to repeat: kthrun --stress " + q + probe + " plant" + q +
+                       " --seed 5 --runs 300 --max-n 10\n"),
             std::string::npos)
       << r.out;
   EXPECT_TRUE(found(r.out, ("\\(n = 4, m = [0-9]\\): wrong answer \\(line 1: .*the test is in "
@@ -239,8 +192,8 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
 
   // The limits go into the repeat command too.
   r = kthrun("--stress '" + probe + " ok' --seed 7 --runs 2 --time-limit 1.5 --memory-limit 256");
-  EXPECT_NE(r.out.find("seed 7; to repeat: kthrun --stress \"" + probe +
-                       " ok\" --seed 7 --runs 2 --max-n 10 --time-limit 1.5 --memory-limit 256\n"),
+  EXPECT_NE(r.out.find("seed 7; to repeat: kthrun --stress " + q + probe + " ok" + q +
+                       " --seed 7 --runs 2 --max-n 10 --time-limit 1.5 --memory-limit 256\n"),
             std::string::npos)
       << r.out;
 

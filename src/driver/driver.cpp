@@ -124,8 +124,11 @@ int begin(const std::vector<ShapedTests>& shaped, int& last_test) {
   const char* seed_text = std::getenv("KTHGEN_SEED");
   if (std::string why = seed_text ? parse_seed(seed_text, seed) : ""; !why.empty())
     return stop_run("KTHGEN_SEED is \"%s\": %s", printable(seed_text).c_str(), why.c_str());
-  if (folder_lock::take(".") == folder_lock::State::busy)
+  folder_lock::State lock = folder_lock::take(".");
+  if (lock == folder_lock::State::busy)
     return stop_run("another kthgen or kthpack is writing into this folder");
+  if (lock == folder_lock::State::reading)
+    return stop_run("a kthrun is reading this folder's tests: write into it once that kthrun ends");
   if (int status = read_highest(shaped, last_test)) return status;
   if (!seed_text) {
     seed = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));

@@ -82,9 +82,13 @@ int open_dest(Run& r) {
   std::error_code ec;
   r.dest_existed = fs::exists(r.dest, ec);
   if (string why = make_dest(r.dest); !why.empty()) return give_up(2, why);
-  if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy) {
+  folder_lock::State lock = folder_lock::take(o.dest_name.c_str());
+  if (lock == folder_lock::State::busy || lock == folder_lock::State::reading) {
     interrupt::clear_paths();  // what this run made, the run that holds it now writes into
-    return refuse(2, "another kthgen or kthpack is writing into " + o.dest_name);
+    return refuse(
+        2, lock == folder_lock::State::busy
+               ? "another kthgen or kthpack is writing into " + o.dest_name
+               : "a kthrun is reading " + o.dest_name + ": pack into it once that kthrun ends");
   }
   r.listing = fs::directory_iterator(r.dest, ec);
   if (ec) return give_up(2, "cannot read folder " + o.dest_name + ": " + ec.message());

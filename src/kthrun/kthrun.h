@@ -1,6 +1,7 @@
 #pragma once
-// kthrun's parts: options.cpp (the command line), results.cpp (the lines on
-// each program and on the time limit), main.cpp (the set checked, the runs).
+// kthrun's parts: options.cpp (the command line), setup.cpp (what comes before
+// the first run), results.cpp (the lines on each program and on the time
+// limit), main.cpp (the runs).
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct Options {
 
 // Reads the command line into o; "" or the usage error.
 std::string parse(const std::vector<std::string>& args, Options& o, bool& stress);
+
+// Checks the set as kthcheck does, holding its folder's lock shared until kthrun ends; 0 when
+// every test passes, else the exit status once reported.
+int check_set(const Options& o, std::vector<Entry>& tests);
+// Finds each program and checks that it can start; 0, or the status once reported.
+int locate_all(Options& o);
+// Sets --jobs when not given, and lowers it to the processors, with a note.
+void fit_jobs(Options& o);
 
 // One run of a program on a test, once it has ended.
 struct Run {

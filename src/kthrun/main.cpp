@@ -7,9 +7,7 @@
 #include <system_error>
 
 #include "../interrupt/interrupt.h"
-#include "../lock/lock.h"
 #include "../platform/system.h"
-#include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "build.h"
 #include "kthrun.h"
@@ -28,42 +26,14 @@ int usage_error(const string& what) {
   return 2;
 }
 
-// Checks the set as kthcheck does; 0 when every test passes, else the exit status.
-int check_set(const Options& o, vector<Entry>& tests) {
-  if (string why = list_folder(tool::path(o.set), tests); !why.empty()) {
-    tool::complain(why);
-    return 2;
-  }
-  if (folder_lock::busy(o.set.c_str())) {
-    tool::complain("another kthgen or kthpack is writing into " + o.set);
-    return 2;
-  }
-  int status = 0;
-  vector<std::pair<Result, string>> judged(tests.size());  // each test's result and verdict
-  auto work = [&](std::size_t i) {
-    Judgement j = judge(tests[i], true);
-    judged[i] = {j.result, std::move(j.verdict)};
-  };
-  auto take = [&](std::size_t i) {
-    auto [result, verdict] = std::move(judged[i]);
-    if (result == Result::passed) return true;
-    platform::print(stdout, tests[i].label + ": " + verdict + "\n");
-    status = result == Result::unreadable ? 2 : std::max(status, 1);
-    return true;
-  };
-  parallel::run(tests.size(), parallel::threads(0, tests.size()), work, take);
-  if (status) tool::complain(o.set + " fails its check: nothing was run");
-  return status;
-}
-
 void stop_and_clean(const string& why) {
   process::stop_all();
   remove_temp();
   tool::complain(why);
 }
 
-// The output file of each job, in a temporary folder, and each answer file's
-// size for the output limit (each file is read once its run ends); false with why.
+// The output file of each job (made anew for each run), in a temporary folder, and each answer
+// file's size for the output limit (each file is read once its run ends); false with why.
 bool prepare(const Options& o, const vector<Entry>& tests, vector<string>& outs,
              vector<std::uintmax_t>& answers_size, string& why) {
   string dir = make_temp_folder(why);
@@ -82,6 +52,9 @@ bool prepare(const Options& o, const vector<Entry>& tests, vector<string>& outs,
       return false;
     }
   }
+  if (!answers_size.empty())
+    say_shortfalls(o.time_limit, o.memory_mib,
+                   *std::max_element(answers_size.begin(), answers_size.end()));
   return true;
 }
 
@@ -102,6 +75,8 @@ int start_run(const Options& o, const vector<Entry>& tests, std::size_t next, in
   const Program& p = o.programs[run.program];
   process::Limits limits = run_limits(o.time_limit, o.memory_mib, answers_size);
   string in = tool::name(tests[run.test].in);
+  std::error_code ec;
+  fs::remove(tool::path(out), ec);  // a new file: what a former run left writes into the old one
   interrupt::block();  // no interrupt between the start and the child's entry in the list
   int id = process::start(p.path, p.args, in, out, limits, why);
   interrupt::unblock();
@@ -156,27 +131,6 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
   return 0;
 }
 
-// Finds each program; 0, or the status once reported.
-int locate_all(Options& o) {
-  for (Program& p : o.programs) {
-    if (!p.path.empty()) continue;  // a source, built or with its interpreter found
-    vector<string> words;
-    string why;
-    if (!process::split(p.command, words, why)) {
-      tool::complain("cannot start " + p.command + ": " + why);
-      return 2;
-    }
-    if (words.empty()) return usage_error("an empty program");
-    p.path = process::locate(words[0], why);
-    if (p.path.empty()) {
-      tool::complain("cannot start " + p.command + ": " + why);
-      return 2;
-    }
-    p.args.assign(words.begin() + 1, words.end());
-  }
-  return 0;
-}
-
 // The lines of the programs and of the time limit on standard output; the exit status.
 int print_results(const Options& o, const vector<Entry>& tests, const vector<vector<Run>>& runs) {
   vector<string> lines;
@@ -216,9 +170,7 @@ int tool::run(const vector<string>& args) {
     tool::complain("cannot start its launcher: " + why);
     return 2;
   }
-  if (o.jobs == 0)
-    o.jobs =
-        std::clamp(process::cores() / 2, 1, process::MAX_RUNS);  // no more runs than it has slots
+  fit_jobs(o);
   interrupt::ignore_write_signals();
   interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
   interrupt::set_stop(stop_everything);

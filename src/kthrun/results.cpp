@@ -10,8 +10,29 @@
 using std::string;
 using std::vector;
 
+namespace {
+
+// The line of a program that did not run: on every test it exited with a status before reading
+// any of its input (a script that its interpreter cannot open, a missing argument).
+string not_run_line(const Program& p, const vector<Run>& runs) {
+  const Verdict& v = runs.front().verdict;
+  string line = p.command + ": did not run: on every test it exited before reading its input (" +
+                v.text.substr(v.text.find('(') + 1);
+  if (p.expect == 1) line += "; expected accepted: FAILED";
+  if (p.expect == -1)
+    line += "; expected " + (p.folder.empty() ? "rejected" : p.folder) + ": FAILED, it did not run";
+  return line;
+}
+
+}  // namespace
+
 string program_line(const Program& p, const vector<Run>& runs, const vector<Entry>& tests,
                     bool& held) {
+  if (!runs.empty() &&
+      std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.verdict.unread; })) {
+    held = false;
+    return not_run_line(p, runs);
+  }
   const Run* first_failure = nullptr;
   const Run* slowest = nullptr;
   int passed = 0;
@@ -41,15 +62,17 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
 
 namespace {
 
-// The slowest run of the programs that passed every test, against the limit.
+// The slowest run of the programs that passed every test and were not expected to fail, against
+// the limit.
 string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
   string limit = seconds_text(o.time_limit);
   const Run* slowest = nullptr;
   for (std::size_t p = 0; p < runs.size(); p++) {
     if (o.package && o.programs[p].expect != 1) continue;  // a package's accepted ones set it
     const vector<Run>& rs = runs[p];
-    bool all = std::all_of(rs.begin(), rs.end(),
-                           [](const Run& r) { return r.verdict.kind == Verdict::accepted; });
+    bool all = o.programs[p].expect != -1 && std::all_of(rs.begin(), rs.end(), [](const Run& r) {
+                 return r.verdict.kind == Verdict::accepted;
+               });
     for (const Run& r : rs)
       if (all && (!slowest || r.verdict.cpu > slowest->verdict.cpu)) slowest = &r;
   }
@@ -75,7 +98,7 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
     if (r.verdict.kind == Verdict::accepted) continue;
     failed = true;
     if (!r.verdict.by_time()) only_time = false;
-    if (r.verdict.text == "time limit (wall clock)") wall = true;
+    if (r.verdict.kind == Verdict::wall) wall = true;
     if (r.verdict.cpu > worst) worst = r.verdict.cpu, stopped = r.verdict.stopped;
   }
   if (!failed || !only_time) return "";
@@ -83,10 +106,12 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
   if (wall)
     return line + "it passed the wall clock (" + seconds_text(2 * o.time_limit + 1) +
            "), waiting rather than computing";
+  if (stopped && worst <= o.time_limit)
+    return line + "stopped at " + seconds_text(worst) + " by the shell's lower CPU limit";
   char text[32];
   std::snprintf(text, sizeof text, "%.0f%%", (worst / o.time_limit - 1) * 100);
-  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " + text +
-          " over the limit";
+  line += string(stopped ? "stopped at " : "up to ") + seconds_text(worst) + ", " +
+          (stopped ? "at least " : "") + text + " over the limit";
   if (!stopped && worst < 1.5 * o.time_limit) line += "; a faster judge may accept it";
   return line;
 }

@@ -1,3 +1,5 @@
+// What the set's run and the stress run share: the limits and verdict of a run, the program
+// found, the temporary files.
 #include "runner.h"
 
 #include <cstdio>
@@ -40,30 +42,47 @@ std::string head(const std::string& name, long long limit) {
 
 Verdict judge_run(const process::Result& r, const std::string& out_file, const std::string& answers,
                   const process::Limits& limits) {
+  using End = process::Result;
   Verdict v;
-  v.cpu = r.cpu;
-  v.peak = r.peak;
-  v.stopped = r.end != process::Result::exited;
+  v.cpu = r.cpu, v.peak = r.peak, v.cpu_measured = r.cpu_measured, v.error_line = r.error_line;
+  v.stopped =
+      r.end == End::cpu_limit || r.end == End::wall || r.end == End::memory || r.end == End::output;
   std::string got;
-  if (r.end == process::Result::wall) {
+  if (r.end == End::wall) {
     v.kind = Verdict::wall, v.text = "time limit (wall clock)";
-  } else if (r.cpu > limits.cpu) {
+  } else if (r.end == End::cpu_limit || r.cpu > limits.cpu) {
     v.kind = Verdict::cpu_limit, v.text = "time limit (" + seconds_text(r.cpu) + ")";
-  } else if (r.end == process::Result::memory || r.peak > limits.memory) {
+  } else if (r.end == End::memory || r.peak > limits.memory) {
     v.kind = Verdict::memory, v.text = "memory limit (" + mib_text(r.peak) + ")";
-  } else if (r.end == process::Result::output ||  // a program that ignores SIGXFSZ stops at the cap
-                                                  // itself
+  } else if (r.end == End::output ||  // a program that ignores SIGXFSZ stops at the cap itself
              static_cast<long long>((got = head(out_file, limits.output)).size()) >=
                  limits.output) {
     v.kind = Verdict::output, v.text = "output limit";
-  } else if (r.end == process::Result::crashed) {
+  } else if (r.end == End::crashed) {
     v.kind = Verdict::crashed, v.text = "crashed (" + r.cause + ")";
+    v.unread = r.status != 0 && !r.read_input;  // an exit status, not a signal
+    if (!r.error_line.empty()) v.text += ": " + r.error_line;
   } else if (std::string difference = first_difference(answers, got); !difference.empty()) {
     v.kind = Verdict::wrong, v.text = "wrong answer (" + difference + ")";
   } else {
     v.text = "accepted";
   }
   return v;
+}
+
+std::string find_program(const std::string& command, std::string& path,
+                         std::vector<std::string>& args) {
+  std::vector<std::string> words = {command};
+  std::string why;
+  std::error_code ec;
+  if (fs::is_directory(tool::path(command), ec)) return "is a folder";
+  if (!fs::exists(tool::path(command), ec) && !process::split(command, words, why)) return why;
+  if (words.empty()) return "an empty program";
+  path = process::locate(words[0], why);
+  if (path.empty()) return why;
+  if (why = process::startable(path); !why.empty()) return why;
+  args.assign(words.begin() + 1, words.end());
+  return "";
 }
 
 namespace {

@@ -28,6 +28,15 @@ process::Limits run_limits(double cpu, long long memory_mib, std::size_t answers
 Verdict judge_run(const process::Result& r, const std::string& out_file, const std::string& answers,
                   const process::Limits& limits);
 
+// Says once each limit that the shell keeps below what a run needs (setup.cpp).
+void say_shortfalls(double time_limit, long long memory_mib, std::size_t answers_size);
+
+// Finds the program that a PROGRAM names, checked startable: a file named so, blanks and all,
+// else the command line split as the system's shell would; "" with its path and arguments,
+// or why not.
+std::string find_program(const std::string& command, std::string& path,
+                         std::vector<std::string>& args);
+
 // Makes a new folder in the system's temporary folder, registered for
 // removal on an interrupt; "" and why when it cannot.
 std::string make_temp_folder(std::string& why);

@@ -77,12 +77,12 @@ string keep_test(const string& in, const string& answers, string& why) {
   return "";
 }
 
-// The repeat command, with the program quoted when it holds a blank, and the
+// The repeat command, with the program quoted as the shell needs it, and the
 // limits when they are not the defaults.
 string repeat_line(const StressOptions& s, std::uint32_t seed) {
-  string program = s.command.find(' ') != string::npos ? "\"" + s.command + "\"" : s.command;
-  string line = "kthrun --stress " + program + " --seed " + std::to_string(seed) + " --runs " +
-                std::to_string(s.runs) + " --max-n " + std::to_string(s.max_n);
+  string line = "kthrun --stress " + process::quoted(s.command) + " --seed " +
+                std::to_string(seed) + " --runs " + std::to_string(s.runs) + " --max-n " +
+                std::to_string(s.max_n);
   char text[32];
   std::snprintf(text, sizeof text, "%g", s.time_limit);
   if (s.time_limit != 2) line += " --time-limit " + string(text);
@@ -103,16 +103,12 @@ struct Program {
   std::vector<string> args;
 };
 
-// Locates the program; 0, or the status once reported.
+// Locates the program, checked startable, and says the limits that the shell keeps lower; 0, or
+// the status once reported.
 int locate(const StressOptions& s, Program& p) {
-  std::vector<string> words;
-  string why;
-  if (!process::split(s.command, words, why))
+  if (string why = find_program(s.command, p.path, p.args); !why.empty())
     return give_up("cannot start " + s.command + ": " + why);
-  if (words.empty()) return give_up("--stress: an empty program");
-  p.path = process::locate(words[0], why);
-  if (p.path.empty()) return give_up("cannot start " + s.command + ": " + why);
-  p.args.assign(words.begin() + 1, words.end());
+  say_shortfalls(s.time_limit, s.memory_mib, 0);
   return 0;
 }
 

@@ -15,10 +15,19 @@ using std::string;
 using std::vector;
 
 string cell_text(const Verdict& v) {
-  static const char* const SHORT[] = {"TL*", "TL", "ML", "OL", "RE", "WA", "OK"};  // by kind
+  const char* form = "OK";
+  switch (v.kind) {
+    case Verdict::wall: form = "TL*"; break;
+    case Verdict::cpu_limit: form = "TL"; break;
+    case Verdict::memory: form = "ML"; break;
+    case Verdict::output: form = "OL"; break;
+    case Verdict::crashed: form = "RE"; break;
+    case Verdict::wrong: form = "WA"; break;
+    case Verdict::accepted: break;
+  }
   char time[32] = "?";
   if (v.cpu_measured) std::snprintf(time, sizeof time, "%.2f", v.cpu);
-  return string(SHORT[v.kind]) + " " + time;
+  return string(form) + " " + time;
 }
 
 namespace {
@@ -45,6 +54,10 @@ Column column_of(const Program& p, const vector<Run>& runs, std::size_t tests) {
       slowest = &r;
   }
   if (slowest) c.cells[slowest->test].back() = '<';
+  if (!runs.empty() && std::all_of(runs.begin(), runs.end(), [](const Run& r) {
+        return r.verdict.unread;  // it did not run
+      }))
+    c.cells.assign(tests, "--"), c.kinds.assign(tests, -1);
   c.width = c.head.size();
   for (const string& s : c.cells) c.width = std::max(c.width, s.size());
   return c;

@@ -45,7 +45,7 @@ bool split_posix(const std::string& command, std::vector<std::string>& words, st
     }
   }
   if (quote) {
-    why = std::string("its ") + quote + " is not closed";
+    why = std::string("the quote ") + quote + " is not closed";
     return false;
   }
   if (in_word) words.push_back(word);

@@ -32,7 +32,10 @@ rlim_t address_space(const Limits& l) {
   return std::max(2 * static_cast<rlim_t>(l.memory) + (rlim_t(1) << 30), rlim_t(16) << 30);
 }
 
-std::string mib(rlim_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+std::string mib(rlim_t bytes) {
+  return bytes >= (1 << 20) ? std::to_string(bytes >> 20) + " MiB"
+                            : std::to_string(bytes >> 10) + " KiB";
+}
 
 }  // namespace
 

@@ -15,6 +15,9 @@
 #include <cstring>
 
 #include "launcher_posix.h"
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #ifdef __linux__
 #include <sched.h>
 #endif
@@ -149,6 +152,9 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
                                 : "its command line is longer than 64 KiB";
     return -1;
   }
+#ifdef __GLIBC__
+  malloc_trim(0);  // what kthrun freed (the set's check, the last run's answers) goes back
+#endif
   int fds[3] = {open(in.c_str(), O_RDONLY | O_CLOEXEC), -1, -1}, link[2] = {-1, -1};
   if (fds[0] < 0) {
     why = in + ": " + std::strerror(errno);
