@@ -135,7 +135,9 @@ string prepare_source(Program& p, const Language& l, const string& folder, bool 
   }
   vector<string> words = command_of(l.run_variable, l.run, values);
   string why, unused, tried;
-  if (words.empty()) return string(l.run_variable) + " is empty or leaves a quote open";
+  if (words.empty())
+    return string(l.run_variable ? l.run_variable : "{program}") +
+           " is empty or leaves a quote open";
   p.path = process::locate(words[0], why);
   if (p.path.empty() && l.fallback && !process::variable(l.run_variable, unused)) {
     vector<string> other = command_of(nullptr, l.fallback, values);
