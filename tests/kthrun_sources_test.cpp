@@ -222,6 +222,9 @@ TEST_F(KthrunSources, ThePackagesRoundTrip) {
   fs::create_directory(root / "problem");
   ASSERT_EQ(tool("kthpack", "kattis . ../problem").status, 0);
   fs::create_directories(root / "problem/submissions/accepted");
+  Outcome none = kthrun("", "../problem");  // nothing to run yet
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err.substr(0, 26), "kthrun: no program to run\n") << none.err;
   fs::create_directories(root / "problem/submissions/wrong_answer");
   fs::copy_file(dir / ("probe" + exe), root / "problem/submissions/accepted" / ("ok" + exe));
   fs::copy_file(dir / ("probe" + exe), root / "problem/submissions/wrong_answer" / ("wrong" + exe));

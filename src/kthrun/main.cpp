@@ -184,6 +184,7 @@ int tool::run(const vector<string>& args) {
   vector<Entry> tests;
   if (int status = check_set(o, tests)) return status;
   add_submissions(o);
+  if (o.programs.empty()) return usage_error("no program to run");  // an empty submissions/
   if (int status = build_sources(o.programs, o.verbose)) return status;
   if (int status = locate_all(o)) return status;
   vector<vector<Run>> runs;
