@@ -22,15 +22,16 @@ class KthrunRuns : public Kthrun {
   }
 };
 
-// The probe's peak against its own (VmHWM, from inside): kthrun once counted what the program
-// shared with it, which grows with the set (15 MiB for a probe of 4 on the large one).
+// The probe's peak against its own (VmHWM, from inside), within 3 MiB: what the process that
+// starts it holds at the fork (under 1 MiB, 3 in a sanitizer build). kthrun once counted what the
+// program shared with it, which grows with the set (15 MiB for a probe of 4 on the large one).
 TEST_F(KthrunRuns, APeakIsTheProgramsOwnOnASmallAndALargeSet) {
   auto check = [&](int x, const std::string& options) {
     std::string command = probe + " touch " + std::to_string(x) + " own.txt";
     Outcome r = kthrun(options + " '" + command + "'");
     std::string line = line_of(r.out, command);
     double peak = peak_of(line), own = std::stod(file("own.txt")) / 1024;
-    EXPECT_TRUE(peak >= x && peak <= own + 1) << line << "; its own peak " << own << " MiB";
+    EXPECT_TRUE(peak >= x && peak <= own + 3) << line << "; its own peak " << own << " MiB";
     EXPECT_EQ(line.find("memory limit"), std::string::npos) << line;
   };
   for (int x : {1, 64, 900}) check(x, "--memory-limit 2048");
@@ -86,6 +87,8 @@ TEST_F(KthrunRuns, LimitsThatTheShellKeepsLowerAreSaidAndNamed) {
        "the shell's hard limit caps the address space at 7812 MiB, below the 16384 MiB"},
   };
   for (const Case& c : cases) {
+    if (execute(c.ulimit + " && " + shell_quoted(program_path("kthrun")) + " --version").status)
+      continue;  // kthrun itself cannot run so (a sanitizer build under ulimit -v)
     std::string command = probe + " " + c.mode;
     Outcome r = execute(c.ulimit + " && " + shell_quoted(program_path("kthrun")) + " '" + command +
                         "' '" + probe + " ok'");
@@ -154,11 +157,13 @@ TEST_F(KthrunRuns, ProgramsAreNamedAsTypedAndCheckedBeforeAnyRun) {
 }
 
 TEST_F(KthrunRuns, TheTimeLimitLineCountsOnlyWhatShouldPass) {
-  Outcome r = kthrun("--time-limit 0.5 '" + probe + " ok' --rejected '" + probe + " spin 0.3' '" +
-                     probe + " loop'");
+  Outcome r = kthrun("--time-limit 0.5 '" + probe + " ok' --rejected '" + probe + " spin 0.3'");
   EXPECT_TRUE(found(r.out, "time limit 0\\.50 s: the slowest accepted run is " + probe + " ok on"))
       << r.out;
-  EXPECT_TRUE(found(r.out, probe + " loop failed only by time: stopped at 1\\.[0-9][0-9] s, at "
+  // At 0.9 s the CPU limit stops it at 1 s, well before the wall clock's 2.8 s even on a busy
+  // machine.
+  r = kthrun("--time-limit 0.9 --jobs 1 '" + probe + " loop'");
+  EXPECT_TRUE(found(r.out, probe + " loop failed only by time: stopped at [01]\\.[0-9][0-9] s, at "
                                    "least [0-9]+% over the limit\n"))
       << r.out;
 }

@@ -122,7 +122,9 @@ void watch(pid_t pid, const Limits& l, int err, int link, Ended& e) {
     if (e.stopped == Result::exited && resident(pid) > l.memory) e.stopped = Result::memory;
     pollfd p[2] = {{err, POLLIN, 0}, {link, POLLIN, 0}};
     if (poll(p, 2, pause) > 0) {
-      if (p[0].revents && read_tail(err, e) < 0) err = -1;  // poll passes over a negative one
+      int got = 1;
+      for (int reads = 0; p[0].revents && got > 0 && reads < 16; reads++) got = read_tail(err, e);
+      if (got < 0) err = -1;  // its end: poll passes over a negative descriptor
       if (p[1].revents && e.stopped == Result::exited)
         e.stopped = Result::crashed;  // kthrun's stop
     }
@@ -134,6 +136,34 @@ void watch(pid_t pid, const Limits& l, int err, int link, Ended& e) {
   }
   e.cpu = u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
   e.peak = static_cast<long long>(u.ru_maxrss) * 1024;
+}
+
+// Starts the program with its standard streams: input and output from fds, standard error into
+// a pipe whose reading end goes to err. Its pid, or -1 with s.error.
+pid_t start_program(char* const* argv, const Limits& l, const int fds[3], int& err, Started& s) {
+  int err_pipe[2], exec_report[2];
+  if (pipe2(err_pipe, O_CLOEXEC) != 0 || pipe2(exec_report, O_CLOEXEC) != 0) {
+    s.error = errno;
+    return -1;
+  }
+  int std_fds[3] = {fds[0], fds[1], err_pipe[1]};
+  pid_t pid = fork();
+  if (pid == 0) become(argv[0], argv, std_fds, exec_report[1], l);
+  if (pid < 0) {
+    s.error = errno;
+    return -1;
+  }
+  setpgid(pid, pid);
+  close(err_pipe[1]), close(exec_report[1]);
+  ssize_t n;
+  while ((n = read(exec_report[0], &s.error, sizeof s.error)) < 0 && errno == EINTR) {
+  }
+  if (n > 0) {  // the exec failed: it has ended
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  err = err_pipe[0];
+  return pid;
 }
 
 }  // namespace
@@ -148,31 +178,20 @@ void keep(const char* request, std::size_t size, const int fds[3]) {
        at += std::strlen(request + at) + 1)
     argv.push_back(const_cast<char*>(request + at));
   argv.push_back(nullptr);
-  int err[2] = {-1, -1}, exec_report[2] = {-1, -1};
   Started s;
+  int err = -1;
   pid_t pid = -1;
   if (argv.size() < 2 || request[size - 1] != '\0')
     s.error = EINVAL;
-  else if (pipe2(err, O_CLOEXEC) != 0 || pipe2(exec_report, O_CLOEXEC) != 0)
-    s.error = errno;
-  int std_fds[3] = {fds[0], fds[1], err[1]};
-  if (s.error == 0 && (pid = fork()) == 0)
-    become(argv[0], argv.data(), std_fds, exec_report[1], r.limits);
-  if (pid < 0 && s.error == 0) s.error = errno;
-  if (pid > 0) {
-    setpgid(pid, pid);
-    close(err[1]), close(exec_report[1]), close(fds[1]);
-    ssize_t n;
-    while ((n = read(exec_report[0], &s.error, sizeof s.error)) < 0 && errno == EINTR) {
-    }
-    if (n > 0) waitpid(pid, nullptr, 0);
-  }
-  if (write(fds[2], &s, sizeof s) < 0 || s.error) _exit(0);
+  else
+    pid = start_program(argv.data(), r.limits, fds, err, s);
+  close(fds[1]);
+  if (write(fds[2], &s, sizeof s) < 0 || pid < 0) _exit(0);
   Ended e;
-  watch(pid, r.limits, err[0], fds[2], e);
+  watch(pid, r.limits, err, fds[2], e);
   e.read_input = lseek(fds[0], 0, SEEK_CUR) != 0;  // the offset that it shared with the program
   end_all(pid);
-  while (err[0] >= 0 && read_tail(err[0], e) > 0) {
+  while (read_tail(err, e) > 0) {
   }
   if (write(fds[2], &e, sizeof e) < 0) {
   }

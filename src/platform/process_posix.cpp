@@ -192,8 +192,9 @@ static Result result_of(const Ended& e, const Limits& l) {
     r.end = static_cast<Result::End>(e.stopped);
   else if (signal == SIGXFSZ)
     r.end = Result::output;
-  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= cpu_cap(l) - 0.05))
-    r.end = Result::cpu_limit;  // the soft limit's signal, or the hard limit's SIGKILL after it
+  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= 0.9 * cpu_cap(l)))
+    r.end = Result::cpu_limit;  // the soft limit's signal, or the hard one's SIGKILL (its time read
+                                // short)
   else if (signal)
     r.end = Result::crashed, r.cause += crash_note(signal, l);
   else if ((r.status = WEXITSTATUS(e.status)) != 0)
