@@ -1,13 +1,14 @@
 # Installation and packages.
 #   cmake --install build [--prefix DIR]            the programs (Linux: bin/, a man page for each
 #                                                   in share/man/man1/, README.md, docs/, the license
-#                                                   and control.txt in share/doc/kthgen/)
+#                                                   and examples/ in share/doc/kthgen/)
 #   cmake --build build --target package            Linux: kthgen_VERSION_ARCH.deb (CPack DEB); it
 #                                                   needs file and dpkg-shlibdeps (cmake/install-deps.sh
 #                                                   package) and is not made without them
 #   cmake --build build-windows --target package    Windows: kthgen-VERSION-win64.zip (CPack ZIP)
 # The zip holds one folder, kthgen-VERSION-win64/, with the programs, README.txt (the Windows
-# quick start), control.txt and LICENSE.txt, the texts with CR LF line ends for Notepad.
+# quick start), control.txt, examples/sol.cpp and wrong.cpp and LICENSE.txt, the texts with CR LF
+# line ends for Notepad.
 include(GNUInstallDirs)
 
 # kth_package(PROGRAM SUMMARY): PROGRAM in the packages; in a native Linux build with a man
@@ -38,18 +39,21 @@ kth_package(kthrun "runs solutions on a test set")
 if(WIN32)
   set(text ${CMAKE_CURRENT_BINARY_DIR}/package-text)
   foreach(pair "packaging/README-windows.txt:README.txt" "examples/control.txt:control.txt"
-               "LICENSE:LICENSE.txt")
+               "LICENSE:LICENSE.txt" "examples/sol.cpp:examples/sol.cpp"
+               "examples/wrong.cpp:examples/wrong.cpp")
     string(REPLACE ":" ";" pair ${pair})
     list(GET pair 0 from)
     list(GET pair 1 to)
     configure_file(${from} ${text}/${to} @ONLY NEWLINE_STYLE CRLF)
-    install(FILES ${text}/${to} DESTINATION .)
+    get_filename_component(folder ${to} DIRECTORY)
+    install(FILES ${text}/${to} DESTINATION ./${folder})
   endforeach()
   set(CPACK_GENERATOR ZIP)
 else()
   install(FILES LICENSE README.md CONTRIBUTING.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md")
-  install(FILES examples/control.txt DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  install(FILES examples/control.txt examples/make-sample.sh examples/sol.cpp examples/wrong.cpp
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
   set(CPACK_GENERATOR DEB)
 endif()
 

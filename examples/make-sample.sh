@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds kthgen, kthcheck and kthpack (no test suite), writes the sample batch of
+# Builds kthgen, kthcheck, kthpack and kthrun (no test suite), writes the sample batch of
 # examples/control.txt into sample/, checks it with kthcheck and shows its report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +16,7 @@ done
 [ $blocked = no ] || exit 1
 cmake/install-deps.sh build
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKTHGEN_TESTS=OFF
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kthgen kthcheck kthpack
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target kthgen kthcheck kthpack kthrun
 mkdir -p sample
 cd sample
 # Tests of an earlier sample go; nothing else in the folder is touched.
@@ -43,3 +43,5 @@ ls -A
 echo "make-sample: the last four tests are shaped (${shapes[*]})." \
   "What the set covers and the wrong solutions that it catches (kthcheck --report):"
 ../build/kthcheck --report | grep -v '^\.'
+echo "make-sample: to run the example solutions on it, built as a judge builds them:" \
+  "build/kthrun sample examples/sol.cpp --rejected examples/wrong.cpp"

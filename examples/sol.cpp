@@ -1,5 +1,5 @@
 // A reference-style solution of the task, for trying kthrun on a set:
-// g++ -O2 -o sol sol.cpp, then kthrun --accepted ./sol.
+// kthrun --accepted sol.cpp builds it (g++ -O2 -std=gnu++17 -static) and runs it.
 // Offline: the values are ranked from the largest once, and a Fenwick tree
 // over the ranks counts the elements inserted so far; a query descends it.
 #include <algorithm>

@@ -1,5 +1,5 @@
-// A wrong solution, for trying kthrun on a set: g++ -O2 -o wrong wrong.cpp,
-// then kthrun --rejected ./wrong. It keeps the values in a sorted array,
+// A wrong solution, for trying kthrun on a set: kthrun --rejected wrong.cpp
+// builds and runs it. It keeps the values in a sorted array,
 // shifting the larger ones at each insertion (too slow for the largest
 // tests), and answers 0 when k is the number inserted (an off-by-one).
 #include <algorithm>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package with CPack, checks what it holds and depends on, and
 # runs the programs from an extracted copy (dpkg-deb -x) on control.txt as
-# packaged: they must write, check and pack the set that the build's own
+# packaged (every relative link of its documents leading to a file of it): they must write, check and pack the set that the build's own
 # programs do. Then `cmake --install` into a fresh prefix installs the same files.
 #   tests/deb_package.sh CPACK BUILD VERSION
 set -euo pipefail
@@ -28,6 +28,7 @@ deb=$tmp/pkg/kthgen_${version}_$(dpkg --print-architecture).deb
 docs=$(cd "$(dirname "$0")/.." && ls docs/*.md | sed 's|^|share/doc/kthgen/|')
 files=$(printf '%s\n' bin/kthcheck bin/kthgen bin/kthpack bin/kthrun share/doc/kthgen/CONTRIBUTING.md \
   share/doc/kthgen/LICENSE share/doc/kthgen/README.md $docs share/doc/kthgen/examples/control.txt \
+  share/doc/kthgen/examples/make-sample.sh share/doc/kthgen/examples/sol.cpp share/doc/kthgen/examples/wrong.cpp \
   share/man/man1/kthcheck.1.gz share/man/man1/kthgen.1.gz share/man/man1/kthpack.1.gz share/man/man1/kthrun.1.gz | LC_ALL=C sort)
 expected=$(printf './usr/%s\n' $files)
 listed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
@@ -49,6 +50,13 @@ for p in kthgen kthcheck kthpack kthrun; do
   [ "$("$tmp/root/usr/bin/$p" --version)" = "$p $version" ] || fail "usr/bin/$p --version is wrong"
   zcat "$tmp/root/usr/share/man/man1/$p.1.gz" | grep -q "^$p \\\\- " || fail "the man page of $p has no NAME line"
 done
+# Every relative link of the installed documents leads to a file that the package ships.
+doc=$tmp/root/usr/share/doc/kthgen
+while IFS= read -r md; do
+  for target in $(grep -oE '\]\([^)#]*' "$md" | sed 's/^](//' | grep -vE '^[a-z]+:' || true); do
+    [ -e "$(dirname "$md")/$target" ] || fail "${md#"$doc"/} links to $target, which the package does not ship"
+  done
+done < <(find "$doc" -name '*.md')
 run_set "$tmp/root/usr/bin" "$tmp/root/usr/share/doc/kthgen/examples/control.txt" deb
 run_set "$build" "$tmp/root/usr/share/doc/kthgen/examples/control.txt" build
 diff -r "$tmp/build-pack" "$tmp/deb-pack" || fail "the packaged programs packed another set"

@@ -188,14 +188,14 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       fs::copy_file(dir / "set" / name, dir / inner / name);
   }
   const std::string usage =
-      "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
+      "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE... DEST";
   struct Case {
     std::string args, err;
     bool native = false;  // Wine sees a dangling link as no file at all
   } cases[] = {
       {"", usage},
       {"kattis set", usage},
-      {"kattis set out more", usage},
+      {"kattis set out more", "cannot read folder out: No such file or directory"},  // SOURCE...
       {"kattis set ''", usage},
       {"kattis --bogus set out", "unknown option --bogus\n" + usage},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},

@@ -19,6 +19,8 @@
 //             second for 3 s, setsid's writing into the output too)
 //   noread    a line on standard error and exit status 2, its input unread
 //   abort     abort() before reading anything
+// Without an argument the mode is the program's own name up to its first dot ("wrong.exe"), as
+// a package's submissions run.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -72,6 +74,11 @@ int deep(int levels) {
   frame[0] = static_cast<char>(levels);
   int r = levels ? deep(levels - 1) : 0;
   return r + frame[0] - static_cast<char>(levels);
+}
+
+std::string named_mode(const std::string& self) {
+  std::string name = self.substr(self.find_last_of("/\\") + 1);
+  return name.substr(0, name.find('.'));
 }
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
@@ -142,7 +149,7 @@ void stay(bool writing, const char* pid_file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string mode = argc > 1 ? argv[1] : "ok";
+  std::string mode = argc > 1 ? argv[1] : named_mode(argv[0]);
   if (mode == "loop")
     for (;;) sink = sink + 1;
   if (mode == "sleep") {

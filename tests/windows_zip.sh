@@ -2,7 +2,10 @@
 # Makes the Windows zip with CPack, unzips it into a folder with a non-ASCII
 # name and runs its README's cmd quick start there under Wine (through Wine's
 # cmd, each line's failure ending the run); the packed set must equal the one
-# that the native programs make with the same seed and control file.
+# that the native programs make with the same seed and control file. Its
+# kthrun line builds the examples with a stand-in compiler (KTHRUN_CPP: the
+# test's kthrun_standin.exe copies the examples built here with MinGW-w64),
+# and without one it must say what README.txt says it says.
 #   tests/windows_zip.sh WINE CPACK WINDOWS_BUILD NATIVE_BIN OBJDUMP VERSION
 set -euo pipefail
 wine=$1 cpack=$2 windows_build=$3 native=$4 objdump=$5 version=$6
@@ -16,9 +19,9 @@ top=kthgen-$version-win64
 zip=$tmp/pkg/$top.zip
 [ -f "$zip" ] || fail "no $top.zip; cpack made: $(ls "$tmp/pkg")"
 
-expected=$(printf "$top/%s\n" LICENSE.txt README.txt control.txt kthcheck.exe kthgen.exe kthpack.exe \
-  kthrun.exe)
-listed=$(cmake -E tar tf "$zip" | LC_ALL=C sort)
+expected=$(printf "$top/%s\n" LICENSE.txt README.txt control.txt examples/sol.cpp examples/wrong.cpp \
+  kthcheck.exe kthgen.exe kthpack.exe kthrun.exe)
+listed=$(cmake -E tar tf "$zip" | grep -v '/$' | LC_ALL=C sort)  # files, not folders
 [ "$listed" = "$expected" ] || fail "the zip holds"$'\n'"$listed"$'\n'"instead of"$'\n'"$expected"
 
 # A space and letters beyond ASCII, as in a setter's own folder names.
@@ -27,7 +30,7 @@ mkdir "$home"
 (cd "$home" && cmake -E tar xf "$zip")
 cd "$home/$top"
 
-for f in README.txt control.txt LICENSE.txt; do
+for f in README.txt control.txt LICENSE.txt examples/sol.cpp examples/wrong.cpp; do
   ! grep -q $'[^\r]$' "$f" || fail "$f has a line end without CR"
 done
 # The programs must start on a Windows without MinGW-w64's runtime DLLs.
@@ -55,6 +58,14 @@ dest=$(sed -n 's/^\.\.\\kthpack\.exe kattis \. \.\.\\//p' <<<"$block")
   echo "@echo off"
   while IFS= read -r line; do printf '%s\nif errorlevel 1 exit /b 1\n' "$line"; done <<<"$block"
 } | sed 's/$/\r/' > quickstart.bat
+mkdir "$tmp/built"
+for s in sol wrong; do
+  "${objdump%objdump}g++" -O2 -std=gnu++17 -static -o "$tmp/built/$s.exe" "examples/$s.cpp" ||
+    fail "MinGW-w64's g++ cannot build examples/$s.cpp"
+done
+standin=$windows_build/kthrun_standin.exe
+[ -f "$standin" ] || fail "no $standin (the Windows build with KTHGEN_TESTS=ON makes it)"
+export KTHRUN_CPP="Z:$standin copy Z:$tmp/built/{class}.exe {program}.exe"
 "$wine" cmd /c quickstart.bat > "$tmp/out" 2>&1 ||
   { cat quickstart.bat "$tmp/out"; fail "the cmd quick start failed in $PWD"; }
 # The README promises a set that covers every case and catches every wrong solution that a
@@ -62,12 +73,24 @@ dest=$(sed -n 's/^\.\.\\kthpack\.exe kattis \. \.\.\\//p' <<<"$block")
 if tr -d '\r' < "$tmp/out" | grep '^not c' | grep -v "no test within the task's limits"; then
   fail "the quick start's report has the lines above"
 fi
+tr -d '\r' < "$tmp/out" | grep -q '^\.\.\\examples\\wrong\.cpp: \.[0-9]* wrong answer (.*; rejected as expected$' ||
+  { cat "$tmp/out"; fail "the quick start's kthrun line did not reject wrong.cpp"; }
+tr -d '\r' < "$tmp/out" | grep -q '^\.\.\\examples\\sol\.cpp: accepted, 13 of 13 tests passed, ' ||
+  { cat "$tmp/out"; fail "the quick start's kthrun line did not accept sol.cpp"; }
+# Without a compiler: the message that README.txt quotes, up to its temporary folder.
+kthrun_line=$(sed -n 's/^\(\.\.\\kthrun\.exe .*\)$/\1/p' <<<"$block")
+said=$(tr -d '\r' < README.txt | sed -n 's/^    \(kthrun: cannot build .* -o\)$/\1/p')
+[ -n "$said" ] || fail "README.txt does not say what kthrun prints without a compiler"
+printf '%s\r\n' "cd tests" "$kthrun_line" > nocompiler.bat
+(unset KTHRUN_CPP; "$wine" cmd /c nocompiler.bat > "$tmp/none" 2>&1) || true
+tr -d '\r' < "$tmp/none" | grep -qF "$said " ||
+  { cat "$tmp/none"; fail "without a compiler kthrun does not print: $said"; }
 
-# The README's kthrun line on the set just made, with the README's two solutions of examples/
-# built as it says: the model one accepted, the wrong one rejected for a wrong answer, and no
+# README.txt's kthrun line for programs built by hand, on the set just made, with the two
+# solutions of examples/ built as it says: the model one accepted, the wrong one rejected for a wrong answer, and no
 # time of kthrun's own shown as theirs (it grew with the set: the model one read "time limit").
-line=$(tr -d '\r' < README.txt | tr '\n' ' ' | grep -o '"\.\.\\kthrun\.exe [^"]*"' | tr -d '"')
-[ -n "$line" ] || fail "README.txt has no kthrun line in quotes"
+line=$(tr -d '\r' < README.txt | sed -n 's/^    \(\.\.\\kthrun\.exe --accepted .*\)$/\1/p')
+[ -n "$line" ] || fail "README.txt has no kthrun line for programs built by hand"
 cp "$windows_build/sol.exe" "$windows_build/wrong.exe" .
 printf 'cd tests\r\n%s\r\n' "$line" > solutions.bat
 status=0

@@ -68,17 +68,12 @@ int read_set(const vector<string>& args, Run& r) {
   Options& o = r.o;
   if (string why = parse(args, o); !why.empty()) return refuse(2, why);
   r.source = tool::path(o.source_name), r.dest = tool::path(o.dest_name);
-  if (string why = list_folder(r.source, r.entries); !why.empty()) return refuse(2, why);
-  renumber(r.entries);
+  if (string why = list_sources(o, r.entries); !why.empty()) return refuse(2, why);
   r.sample.assign(r.entries.size(), 0);
   if (o.samples_given)
-    if (string why = pick_samples(o.samples, r.entries, o.source_name, r.sample); !why.empty())
+    if (string why = pick_samples(o.samples, r.entries, sources_shown(o), r.sample); !why.empty())
       return refuse(2, why);
-  if (folder_lock::busy(o.source_name.c_str()))
-    return refuse(2, "another kthgen or kthpack is writing into " + o.source_name);
-  if (string why = refused_dest(r.dest, o); !why.empty()) return refuse(2, why);
-  if (string why = refused_source(layout_targets(r.dest, o), o); !why.empty())
-    return refuse(2, why);
+  if (string why = refused_sources(o, r.dest); !why.empty()) return refuse(2, why);
   return 0;
 }
 
@@ -155,6 +150,7 @@ int finish(Run& r) {
   for (Target& t : r.targets)
     if (removal.empty() && t.swap != Target::none && t.swap != Target::renamed)
       removal = remove_old(t, r.plan.lines);
+  r.plan.lines.insert(r.plan.lines.end(), r.plan.duplicates.begin(), r.plan.duplicates.end());
   r.plan.lines.push_back(r.summary);
   int err = print_all(r.plan.lines);
   if (!r.kept.empty()) {

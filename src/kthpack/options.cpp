@@ -19,7 +19,7 @@ unsigned long long number_value(const string& n) { return n.size() > 18 ? 0 : st
 }  // namespace
 
 const char* const USAGE =
-    "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] LAYOUT SOURCE DEST\n"
+    "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] LAYOUT SOURCE... DEST\n"
     "Checks the test set in the folder SOURCE as kthcheck does and, when every test\n"
     "passes and has its answer file, writes it into DEST as LAYOUT:\n"
     "  kattis   DEST/data/secret/NN.in and NN.ans (Kattis, DOMjudge); the tests that\n"
@@ -28,7 +28,9 @@ const char* const USAGE =
     "           numbered from 1 in the set's order)\n"
     "  plain    DEST/NN.in and NN.out\n"
     "NN is the test's number (hand-made tests 1 to 10 too), zero-padded to the width\n"
-    "of the largest. DEST may hold other files, such as a problem package: kthpack\n"
+    "of the largest. Several SOURCEs go into one DEST, their tests in the order given,\n"
+    "numbered from 1 across them (--samples names those numbers); tests with the same\n"
+    "input get a \"duplicate:\" line. DEST may hold other files, such as a problem package: kthpack\n"
     "writes only test files, into folders that hold none. --replace (kattis, polygon)\n"
     "writes the new set beside the old one, swaps it in and removes the old tests.\n"
     "Lines end with LF, or with CR LF under --crlf. --jobs N checks and copies on\n"
@@ -38,7 +40,7 @@ const char* const USAGE =
     "failed write removes what this run created; the old set stays).\n";
 
 const char* const SHORT_USAGE =
-    "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE DEST";
+    "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE... DEST";
 
 bool all_digits(const string& s, std::size_t from, std::size_t to) {
   return to > from &&
@@ -66,7 +68,9 @@ string parse(const vector<string>& args, Options& o) {
     else
       words.push_back(a);
   }
-  if (words.size() != 3 || words[1].empty() || words[2].empty()) return SHORT_USAGE;
+  if (words.size() < 3 ||
+      std::any_of(words.begin() + 1, words.end(), [](const string& w) { return w.empty(); }))
+    return SHORT_USAGE;
   const char* names[] = {"kattis", "polygon", "plain"};
   int k = 0;
   while (k < 3 && words[0] != names[k]) k++;
@@ -76,7 +80,8 @@ string parse(const vector<string>& args, Options& o) {
     return "--samples is for the kattis layout only: " + words[0] + " has no sample folder";
   if (o.replace && o.kind == Kind::plain)
     return "--replace is for the kattis and polygon layouts only: a plain DEST holds only the set";
-  o.source_name = words[1], o.dest_name = words[2];
+  o.sources.assign(words.begin() + 1, words.end() - 1);
+  o.source_name = words[1], o.dest_name = words.back();
   return "";
 }
 

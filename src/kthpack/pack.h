@@ -7,6 +7,7 @@
 // run's steps).
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,8 @@ struct Options {
   int jobs = 0;         // 0: one thread per core
   std::string samples;  // LIST
   Kind kind = Kind::kattis;
-  std::string source_name, dest_name;
+  std::string source_name, dest_name;  // source_name: the first of sources
+  std::vector<std::string> sources;
 };
 
 // A folder that the set is written into, as the user sees it: DEST/data/secret.
@@ -54,11 +56,13 @@ struct Plan {
   std::vector<Planned> files;
   std::vector<std::string> lines;
   std::size_t tests = 0;
+  std::map<std::uint64_t, std::string> inputs;  // with several sources: each input's first test
+  std::vector<std::string> duplicates;          // their "duplicate:" lines
 };
 
 // options.cpp
 extern const char* const USAGE;
-// Parses the options and the three words; "" or a usage error.
+// Parses the options and the words (LAYOUT, SOURCE..., DEST); "" or a usage error.
 std::string parse(const std::vector<std::string>& args, Options& o);
 // Marks the tests that LIST names in `sample`; "" or why LIST is refused.
 std::string pick_samples(const std::string& list, const std::vector<Entry>& entries,
@@ -129,6 +133,16 @@ int claim_new_dest(const std::filesystem::path& dest, const std::string& dest_na
 int place_new_dest(const std::vector<Target>& targets, const std::filesystem::path& build,
                    const std::string& build_name, const std::filesystem::path& dest,
                    const std::string& dest_name);
+// sources.cpp
+// Every SOURCE's tests in order; with several, each named with its folder and
+// numbered from 1 across them, else as the one set numbers them. "" or why.
+std::string list_sources(const Options& o, std::vector<Entry>& entries);
+// The SOURCEs as messages name them: "seed1, seed2".
+std::string sources_shown(const Options& o);
+// For each SOURCE: its lock, and DEST and the targets kept apart from it; "" or why.
+std::string refused_sources(const Options& o, const std::filesystem::path& dest);
+// With several sources, a "duplicate:" line when this input was seen before.
+void note_duplicate(const Options& o, std::uint64_t input, const std::string& label, Plan& plan);
 
 // replace.cpp
 // Swaps each new folder (via_side) in; on a failure undoes the swaps so far.

@@ -72,7 +72,7 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
   for (const Entry& e : entries) width = std::max(width, e.number.size());
   const char* in_end = o.kind == Kind::polygon ? "" : ".in";
   const char* out_end = o.kind == Kind::kattis ? ".ans" : o.kind == Kind::polygon ? ".a" : ".out";
-  string from = o.source_name == "." ? "" : with_slash(o.source_name);
+  string from = o.source_name == "." || o.sources.size() > 1 ? "" : with_slash(o.source_name);
   int status = 0;
   // Each test is judged on a worker, one test in memory per worker; the rest in set order.
   struct Judged {
@@ -98,6 +98,7 @@ int check_set(const vector<Entry>& entries, const vector<char>& sample, const Op
       if (status == 0) status = 1;
       return true;
     }
+    note_duplicate(o, j.in, e.label, plan);
     std::size_t n = ++plan.tests;
     string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
                                         : string(width - e.number.size(), '0') + e.number;

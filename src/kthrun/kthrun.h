@@ -16,6 +16,8 @@ struct Program {
   int expect = 0;       // 1 accepted, -1 rejected, 0 no expectation
   std::string path;     // the located program
   std::vector<std::string> args;
+  std::string folder;                         // its package folder, such as "wrong_answer"
+  Verdict::Kind failure = Verdict::accepted;  // the first failure's verdict that folder expects
 };
 
 struct Options {
@@ -24,6 +26,8 @@ struct Options {
   double time_limit = 2;
   long long memory_mib = 1024, jobs = 0;
   bool verbose = false;
+  bool package = false;  // the set's submissions run too
+  bool table = false;
   StressOptions stress;
 };
 

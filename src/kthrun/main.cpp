@@ -9,7 +9,10 @@
 #include "../interrupt/interrupt.h"
 #include "../platform/system.h"
 #include "../tool/tool.h"
+#include "build.h"
 #include "kthrun.h"
+#include "package.h"
+#include "table.h"
 
 namespace fs = std::filesystem;
 using std::string;
@@ -147,7 +150,7 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
     all_held = all_held && held;
   }
   for (const string& line : time_lines(o, runs, tests)) lines.push_back(line);
-  string text;
+  string text = table_for(o, runs, tests);
   for (const string& line : lines) text += line + "\n";
   platform::print(stdout, text);
   errno = 0;
@@ -163,7 +166,8 @@ int print_results(const Options& o, const vector<Entry>& tests, const vector<vec
 
 int tool::run(const vector<string>& args) {
   tool::program = "kthrun";
-  if (int status = tool::standard_option(args, USAGE); status >= 0) return status;
+  if (int status = tool::standard_option(args, string(USAGE) + LANGUAGES_HELP); status >= 0)
+    return status;
   Options o;
   bool stress = false;
   if (string why = parse(args, o, stress); !why.empty()) return usage_error(why);
@@ -174,7 +178,7 @@ int tool::run(const vector<string>& args) {
   fit_jobs(o);
   interrupt::ignore_write_signals();
   interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
-  interrupt::set_stop(process::stop_all);
+  interrupt::set_stop(stop_everything);
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthrun reads no input: from here an interrupt may come in
   if (stress) {
@@ -184,6 +188,9 @@ int tool::run(const vector<string>& args) {
   }
   vector<Entry> tests;
   if (int status = check_set(o, tests)) return status;
+  add_submissions(o);
+  if (o.programs.empty()) return usage_error("no program to run");  // an empty submissions/
+  if (int status = build_sources(o.programs, o.verbose)) return status;
   if (int status = locate_all(o)) return status;
   vector<vector<Run>> runs;
   if (int status = run_all(o, tests, runs)) return status;

@@ -5,6 +5,7 @@
 
 #include "../tool/tool.h"
 #include "kthrun.h"
+#include "package.h"
 
 namespace fs = std::filesystem;
 using std::string;
@@ -12,22 +13,29 @@ using std::vector;
 
 const char* const USAGE =
     "usage: kthrun [OPTIONS] [SET] PROGRAM... [--accepted PROGRAM...] [--rejected PROGRAM...]\n"
+    "       kthrun [OPTIONS] PACKAGE [PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
     "                     [--memory-limit M]\n"
     "       kthrun --help | --version\n"
     "Runs each PROGRAM on every test of SET (a folder that kthcheck reads; default: the\n"
     "working folder), the test's input on standard input, and compares its output with\n"
     "the answer file token by token. PROGRAM is a built program (a file named so, blanks\n"
-    "and all) or a quoted command line, split as the shell splits it (\"python3 sol.py\");\n"
-    "a name without a folder runs from the working folder when it is there, else from\n"
-    "the PATH. Programs after --accepted must pass every test, those after --rejected\n"
-    "must fail one. The set and every PROGRAM are checked first; nothing runs on a set\n"
-    "that fails. Programs are not sandboxed: they run with your rights.\n"
+    "and all), a quoted command line, split as the shell splits it (\"python3 sol.py\"), or\n"
+    "a source file (built as below); a name without a folder runs from the working folder\n"
+    "when it is there, else from the PATH. Programs after --accepted must pass every test,\n"
+    "those after --rejected must fail one. The set and every PROGRAM are checked first;\n"
+    "nothing runs on a set that fails. Programs are not sandboxed: they run with your\n"
+    "rights. A PACKAGE with data/ and submissions/ runs the files in each folder of\n"
+    "submissions/ too, each as its folder expects: accepted passes every test;\n"
+    "wrong_answer, time_limit_exceeded and run_time_error fail, the first failing test by\n"
+    "a wrong answer, by time or by a crash.\n"
     "  --time-limit S    CPU seconds per test (default 2); the wall clock allows 2S+1\n"
     "  --memory-limit M  MiB of peak resident memory (default 1024); the stack may use as much\n"
     "  --jobs N          tests run at once (default: half the processors, at most all of\n"
     "                    them); 1 for the steadiest times\n"
     "  --verbose         a line per program and test\n"
+    "  --table           a table of the runs, a row per test and a column per program (the\n"
+    "                    default for several programs on a terminal where it fits)\n"
     "  --stress PROGRAM  random small tests from kthgen's generator, answered by the reference\n"
     "                    solver, rising from n = 1 to --max-n (default 10), until PROGRAM fails\n"
     "                    or --runs (default 1000) pass; the failing test goes to stress.in and\n"
@@ -105,6 +113,8 @@ string parse(const vector<string>& args, Options& o, bool& stress) {
       expect = -1;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--table") {
+      o.table = true;
     } else if (takes_value(a)) {
       if (i + 1 == args.size()) return a + " needs a value";
       stress_option = stress_option || a == "--runs" || a == "--max-n" || a == "--seed";
@@ -114,12 +124,12 @@ string parse(const vector<string>& args, Options& o, bool& stress) {
     } else if (!set_named && o.programs.empty() && fs::is_directory(tool::path(a), ec)) {
       o.set = a, set_named = true;
     } else {
-      o.programs.push_back({a, expect, "", {}});
+      o.programs.push_back({a, expect, "", {}, "", Verdict::accepted});
     }
   }
   if (stress && !o.programs.empty()) return "--stress runs one program, given after it";
   if (stress && set_named) return "--stress makes its own tests: no set is named";
   if (!stress && stress_option) return "--runs, --max-n and --seed go with --stress";
-  if (!stress && o.programs.empty()) return "no program to run";
+  if (!stress && o.programs.empty() && !has_submissions(o.set)) return "no program to run";
   return "";
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kthrun.h"
+#include "package.h"
 
 using std::string;
 using std::vector;
@@ -18,7 +19,8 @@ string not_run_line(const Program& p, const vector<Run>& runs) {
   string line = p.command + ": did not run: on every test it exited before reading its input (" +
                 v.text.substr(v.text.find('(') + 1);
   if (p.expect == 1) line += "; expected accepted: FAILED";
-  if (p.expect == -1) line += "; expected rejected: FAILED, it did not run";
+  if (p.expect == -1)
+    line += "; expected " + (p.folder.empty() ? "rejected" : p.folder) + ": FAILED, it did not run";
   return line;
 }
 
@@ -52,6 +54,7 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
             (slowest->verdict.cpu_measured ? "" : " (CPU time not measured)");
   line += ", peak " + mib_text(peak);
   held = p.expect == 0 || (p.expect == 1) == !first_failure;
+  if (string folder = folder_outcome(p, first_failure, held); !folder.empty()) return line + folder;
   if (p.expect == 1) line += held ? "; accepted as expected" : "; expected accepted: FAILED";
   if (p.expect == -1)
     line += held ? "; rejected as expected" : "; expected rejected: FAILED, it passed every test";
@@ -66,6 +69,7 @@ string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vec
   string limit = seconds_text(o.time_limit);
   const Run* slowest = nullptr;
   for (std::size_t p = 0; p < runs.size(); p++) {
+    if (o.package && o.programs[p].expect != 1) continue;  // a package's accepted ones set it
     const vector<Run>& rs = runs[p];
     bool all = o.programs[p].expect != -1 && std::all_of(rs.begin(), rs.end(), [](const Run& r) {
                  return r.verdict.kind == Verdict::accepted;
@@ -82,6 +86,8 @@ string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vec
                 o.programs[slowest->program].command + " on " + tests[slowest->test].label + ", " +
                 time_text(slowest->verdict) + ", the limit " + text + " times that";
   if (ratio < 2) line += "; WARNING: under 2 times, a slower judge may reject it";
+  if (o.package)  // the field's rule of thumb
+    line += "; a judge that sets twice the slowest accepted run would set " + seconds_text(2 * t);
   return line;
 }
 

@@ -147,7 +147,8 @@ bool make_temp_file(const std::string& name, std::string& why) {
 void remove_temp() {
   interrupt::block();
   std::error_code ec;
-  for (auto it = made.rbegin(); it != made.rend(); ++it) fs::remove(*it, ec);
+  for (auto it = made.rbegin(); it != made.rend(); ++it)
+    fs::remove_all(*it, ec);  // a build's folder whole
   made.clear();
   interrupt::clear_paths();
   interrupt::unblock();

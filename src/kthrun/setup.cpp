@@ -43,7 +43,9 @@ int check_set(const Options& o, vector<Entry>& tests) {
 
 int locate_all(Options& o) {
   for (Program& p : o.programs)
-    if (string why = find_program(p.command, p.path, p.args); !why.empty()) {
+    if (string why =
+            p.path.empty() ? find_program(p.command, p.path, p.args) : "";  // else a source
+        !why.empty()) {
       tool::complain("cannot start " + p.command + ": " + why);
       return 2;
     }
