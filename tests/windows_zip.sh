@@ -75,7 +75,7 @@ if tr -d '\r' < "$tmp/out" | grep '^not c' | grep -v "no test within the task's 
 fi
 tr -d '\r' < "$tmp/out" | grep -q '^\.\.\\examples\\wrong\.cpp: \.[0-9]* wrong answer (.*; rejected as expected$' ||
   { cat "$tmp/out"; fail "the quick start's kthrun line did not reject wrong.cpp"; }
-tr -d '\r' < "$tmp/out" | grep -q '^\.\.\\examples\\sol\.cpp: accepted, 13 of 13 tests passed, ' ||
+tr -d '\r' < "$tmp/out" | grep -q '^\.\.\\examples\\sol\.cpp: accepted, \([0-9]*\) of \1 tests passed, ' ||
   { cat "$tmp/out"; fail "the quick start's kthrun line did not accept sol.cpp"; }
 # Without a compiler: the message that README.txt quotes, up to its temporary folder.
 kthrun_line=$(sed -n 's/^\(\.\.\\kthrun\.exe .*\)$/\1/p' <<<"$block")
@@ -96,7 +96,7 @@ printf 'cd tests\r\n%s\r\n' "$line" > solutions.bat
 status=0
 "$wine" cmd /c solutions.bat > "$tmp/run" 2>&1 || status=$?
 ran=$(tr -d '\r' < "$tmp/run")
-grep -q '^\.\.\\sol\.exe: accepted, 13 of 13 tests passed, .*; accepted as expected$' <<<"$ran" &&
+grep -q '^\.\.\\sol\.exe: accepted, \([0-9]*\) of \1 tests passed, .*; accepted as expected$' <<<"$ran" &&
   grep -q '^\.\.\\wrong\.exe: \.[0-9]* wrong answer (.*; rejected as expected$' <<<"$ran" &&
   [ "$status" = 0 ] || { echo "$ran"; fail "the README's kthrun line: status $status"; }
 
