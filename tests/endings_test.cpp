@@ -110,6 +110,7 @@ struct StackLimit {
   const char* program;
   const char* args;
   const char* out_has;  // for output with figures (times, memory): a part of it, else all of it
+  const char* err;      // what it says of the small stack, else the same as without the limit
 };
 
 void PrintTo(const StackLimit& c, std::ostream* os) { *os << c.name; }
@@ -124,7 +125,7 @@ TEST_P(StackLimits, ChangeNothing) {
   fs::remove_all(root / "pack");
   Outcome small = shell("ulimit -s 64 && ", c.program, c.args);
   EXPECT_EQ(small.status, plain.status);
-  EXPECT_EQ(small.err, plain.err);
+  EXPECT_EQ(small.err, c.err ? plain.err + c.err : plain.err);
   if (c.out_has)
     EXPECT_NE(small.out.find(c.out_has), std::string::npos) << small.out;
   else
@@ -135,14 +136,18 @@ TEST_P(StackLimits, ChangeNothing) {
   EXPECT_EQ(snapshot(root), made);
 }
 
+const char* const STACK_NOTE =
+    "kthrun: the shell's hard limit caps the stack at 64 KiB, below the 1024 MiB that a run may take: deep recursion may crash; `ulimit -s unlimited` in a shell that allows it lifts the cap\n";
+
 const StackLimit stack_limits[] = {
-    {"kthgen", "kthgen", "< ../control", nullptr},
-    {"kthcheck", "kthcheck", "--jobs 1", nullptr},
-    {"kthcheck_jobs", "kthcheck", "--jobs 4 --report", nullptr},
-    {"kthpack", "kthpack", "--jobs 1 kattis . ../pack", nullptr},
-    {"kthpack_jobs", "kthpack", "--jobs 4 --samples 11 kattis . ../pack", nullptr},
-    {"kthrun", "kthrun", "--jobs 1 . --rejected cat", "cat: .11 wrong answer"},
-    {"kthrun_jobs", "kthrun", "--jobs 4 . --rejected cat", "cat: .11 wrong answer"},
+    {"kthgen", "kthgen", "< ../control", nullptr, nullptr},
+    {"kthcheck", "kthcheck", "--jobs 1", nullptr, nullptr},
+    {"kthcheck_jobs", "kthcheck", "--jobs 4 --report", nullptr, nullptr},
+    {"kthpack", "kthpack", "--jobs 1 kattis . ../pack", nullptr, nullptr},
+    {"kthpack_jobs", "kthpack", "--jobs 4 --samples 11 kattis . ../pack", nullptr, nullptr},
+    // kthrun says once that the shell's stack cap is below what its runs may take
+    {"kthrun", "kthrun", "--jobs 1 . --rejected cat", "cat: .11 wrong answer", STACK_NOTE},
+    {"kthrun_jobs", "kthrun", "--jobs 4 . --rejected cat", "cat: .11 wrong answer", STACK_NOTE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, StackLimits, testing::ValuesIn(stack_limits),
