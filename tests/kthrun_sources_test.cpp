@@ -167,7 +167,7 @@ TEST_F(KthrunSources, APackagesSubmissions) {
       {"accepted/wrong", false, "; expected accepted: FAILED"},
       {"run_time_error/exit3", true, "; run_time_error as expected"},
       {"run_time_error/sleep", false,
-       "; expected run_time_error: FAILED, its first failure is time limit (wall clock)"},
+       "; expected run_time_error: FAILED, its first failure is time limit ("},
       {"time_limit_exceeded/sleep", true, "; time_limit_exceeded as expected"},
       {"time_limit_exceeded/wrong", false,
        "; expected time_limit_exceeded: FAILED, its first failure is wrong answer (line 2: "},
@@ -298,8 +298,12 @@ TEST_F(KthrunSources, TheTable) {
     compared++;
   }
   EXPECT_EQ(compared, 12) << r.out;
-  EXPECT_EQ(cells["probe" + exe + " ok .11"].back() == '<',
-            cells["probe" + exe + " ok .12"].back() != '<');
+  const std::string& ok11 = cells["probe" + exe + " ok .11"];
+  const std::string& ok12 = cells["probe" + exe + " ok .12"];
+  if (ok11.find('?') == std::string::npos)  // one of its runs the slowest accepted
+    EXPECT_EQ(ok11.back() == '<', ok12.back() != '<');
+  else  // no CPU time to compare (Wine)
+    EXPECT_TRUE(ok11.back() != '<' && ok12.back() != '<') << ok11 << " " << ok12;
 
   // Folded at 40 columns: each block starts with the labels, each program is in one block, no
   // line is cut.
