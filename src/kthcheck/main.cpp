@@ -209,6 +209,7 @@ int check_tests(const Options& o, const std::vector<Entry>& entries) {
     return true;
   };
   parallel::run(entries.size(), parallel::threads(o.jobs, entries.size()), work, take);
+  if (o.report) coverage.time_models(trial::cpu());
   if (o.report)
     for (const std::string& line : coverage.lines()) platform::print(stdout, line + "\n");
   if (!flushed()) error(std::string("cannot write the verdicts: ") + std::strerror(errno));
