@@ -516,8 +516,8 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
   const std::string ten = ", such as n = 10, m = 10";
   const std::string off_hint = "add a test with a query of 2 <= k < the number inserted" + ten;
   const std::string top_hint =
-      "add a test with kthgen --shape N=top, n >= 150000 and queries after its largest values, such "
-      "as n = 150000, m = 150000";
+      "add a test with kthgen --shape N=top, n near 150000 (values on both sides of 2^30) and "
+      "queries after its largest values, such as n = 150000, m = 150000";
   // Three values above 2^30 whose order is neither their ids' nor their insertions', and one
   // below: masked, the three fall below it; clamped, they are equal, and each order of ids or
   // of insertions gets the largest wrong.
@@ -587,8 +587,8 @@ class StandIn : public trial::Clock {
   double step_, t_ = 0;
 };
 
-// 160 operations: a run's watch is asked 10 times, and reads the clock each time while reads
-// come at least a millisecond apart, once before and once after: a run ends at 11 steps,
+// 160 operations: a run's watch is asked 10 times, and reads the clock each time, once before
+// and once after: a run ends at 11 steps,
 // or is stopped at the first read past the budget of 2.5 s (the 9th at 0.3 s a step).
 TEST(WrongSolutions, ASlowModelIsCaughtWhereItsRunReachesTheThreshold) {
   Script s = inserted_then(150, rising, std::vector<int>(10, 1));

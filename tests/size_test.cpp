@@ -88,7 +88,7 @@ void expect_measured(const std::string& report) {
 }
 
 TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
-  Outcome r = shaped("18\n10 10\n100000 100000\n107375 107375\n214748 785352\n",
+  Outcome r = shaped("18\n10 10\n100000 100000\n150000 150000\n214748 785352\n",
                      "--shape 13=top --shape 15=ascending --shape 16=descending --shape 17=dense"
                      " --shape 18=ids");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -97,7 +97,7 @@ TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
   for (const char* line :
        {"\ncaught: k-th smallest (.11)\n", "\ncaught: k off by one (.11)\n",
         "\ncaught: later insertions counted (.11)\n", "\ncaught: 100000 elements (.13)\n",
-        "\ncaught: 1000000 operations (.14)\n", "\ncaught: values below 2^30 (.14)\n",
+        "\ncaught: 1000000 operations (.14)\n", "\ncaught: values below 2^30 (.13)\n",
         "\ncaught: unbalanced search tree (.15, ", "\ncaught: walk from the largest (.",
         "\ncaught: walk from the nearer end (.", "\ncaught: scan per query (.",
         "\ncaught: search tree with the id as priority (.18, "})
@@ -114,8 +114,8 @@ TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
   auto shape = [&](int back, const char* name) {
     return " --shape " + std::to_string(last - back) + "=" + name;
   };
-  ASSERT_EQ(shaped(control, shape(3, "descending+top") + shape(2, "ascending") + shape(1, "dense") +
-                                shape(0, "ids"))
+  ASSERT_EQ(shaped(control, shape(5, "top") + shape(4, "descending") + shape(3, "ascending") +
+                                shape(2, "dense") + shape(1, "ids") + shape(0, "first+deep"))
                 .status,
             0);
   Outcome r = check("--report");

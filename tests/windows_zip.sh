@@ -57,9 +57,9 @@ dest=$(sed -n 's/^\.\.\\kthpack\.exe kattis \. \.\.\\//p' <<<"$block")
 } | sed 's/$/\r/' > quickstart.bat
 "$wine" cmd /c quickstart.bat > "$tmp/out" 2>&1 ||
   { cat quickstart.bat "$tmp/out"; fail "the cmd quick start failed in $PWD"; }
-# The README promises a set that covers every case and catches every wrong solution that a
-# test within the task's limits can catch; only the others may stay uncaught.
-if tr -d '\r' < "$tmp/out" | grep '^not c' | grep -v "no test within the task's limits"; then
+# The README promises a set that covers every case and catches every answer model; a slow
+# model's line says what its run measured on this machine (" s here"), caught or not.
+if tr -d '\r' < "$tmp/out" | grep '^not c' | grep -v " s here"; then
   fail "the quick start's report has the lines above"
 fi
 

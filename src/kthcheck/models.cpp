@@ -56,8 +56,8 @@ const Model MODELS[] = {
     {"1000000 operations", 1000000, [](const Step&, int) -> long long { return 1; }, 0, 0,
      "add a test with n + m > 1000000", 0, 0, false, true},
     {"values below 2^30", 0, [](const Step&, int) -> long long { return 0; }, 0, 0,
-     "add a test with kthgen --shape N=top, n >= 150000 and queries after its largest values, such "
-     "as n = 150000, m = 150000",
+     "add a test with kthgen --shape N=top, n near 150000 (values on both sides of 2^30) and queries "
+     "after its largest values, such as n = 150000, m = 150000",
      0, 0, false, false, "", false, high_misses},
     {"unbalanced search tree", 0, [](const Step& s, int) { return s.depth; }, 1.9, 1.9, "ascending",
      23058459126, 72806032240},
@@ -87,8 +87,7 @@ const Model MODELS[] = {
      [](const Step& s, int) -> long long {
        return s.query ? (s.rank - 1) / BLOCK + (s.rank - 1) % BLOCK + 2 : 1;
      },
-     0.5, 0.5, "first+deep", 214748, 9900000000, false, false,
-     "sorted blocks of (value, id) pairs are slower there", true},
+     0.23, 0.23, "first+deep", 214748, 9908966571, false, false, "", true},
 };
 
 const int MODEL_COUNT = static_cast<int>(std::size(MODELS));

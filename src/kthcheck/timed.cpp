@@ -110,9 +110,11 @@ std::string Report::slow_hint(int model) const {
   const Model& md = MODELS[model];
   std::string shape = *md.hint ? "kthgen --shape N=" + std::string(md.hint) : "";
   double w = worst(md);
-  if (w >= CATCH_MARGIN * limit_)
+  std::string blocks =
+      " with blocks of " + std::to_string(BLOCK) + " ranks, longer with smaller ones";
+  if (w >= CATCH_MARGIN * limit_ || md.sized)
     return "add a test with " + (shape.empty() ? "" : shape + ", ") + largest() + " (" +
-           estimated(w) + ")";
+           estimated(w) + (md.sized ? blocks : "") + ")";
   std::string h = "the slowest test kthgen makes for it, " +
                   (shape.empty() ? "" : shape + " with ") + "n = " + std::to_string(MAX_N) +
                   " and m = " + std::to_string(MAX_OPERATIONS - MAX_N) + ", is " + estimated(w);

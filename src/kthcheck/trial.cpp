@@ -1,35 +1,44 @@
-// trial::run: the watch that reads the clock between a form's operations, seldom enough that
-// reading it costs the run next to nothing.
+// trial::run: the watch that reads the clock between a form's operations, and the CPU clock,
+// read seldom enough that reading it costs the run next to nothing.
 #include "trial.h"
+
+#include <chrono>
 
 #include "../platform/thread.h"
 
 namespace trial {
 namespace {
 
+// The thread's CPU time, read again only once a millisecond of wall time has passed since
+// the last read: a read of the steady clock costs far less. Between reads it gives the last
+// one, which is never more than the time used, so that a run is never stopped early.
 class Cpu : public Clock {
  public:
-  double seconds() override { return platform::thread_cpu_seconds(); }
+  double start() override {
+    read_ = std::chrono::steady_clock::now();
+    return last_ = platform::thread_cpu_seconds();
+  }
+  double seconds() override {
+    auto now = std::chrono::steady_clock::now();
+    if (now - read_ >= std::chrono::milliseconds(1))
+      last_ = platform::thread_cpu_seconds(), read_ = now;
+    return last_;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point read_{};
+  double last_ = 0;
 };
 
-// Reads the clock every `stride_` calls (a call every 16 operations), the stride doubled
-// while reads come less than a millisecond apart and halved when they come further apart.
+// Reads the clock at each call (a call every 16 operations).
 class Stopwatch : public forms::Watch {
  public:
   Stopwatch(Clock& clock, double budget) : clock_(clock), budget_(budget) {
-    start_ = clock_.seconds();
+    start_ = clock_.start();
   }
   bool over() override {
     calls_++;
-    if (--left_ > 0) return false;
-    double t = clock_.seconds() - start_;
-    if (t >= budget_) return stopped_ = true;
-    if (t - last_ < 1e-3 && stride_ < (1 << 16))
-      stride_ *= 2;
-    else if (t - last_ >= 1e-3 && stride_ > 1)
-      stride_ /= 2;
-    last_ = t, left_ = stride_;
-    return false;
+    return stopped_ = stopped_ || clock_.seconds() - start_ >= budget_;
   }
   double elapsed() { return clock_.seconds() - start_; }
   bool stopped() const { return stopped_; }
@@ -37,9 +46,8 @@ class Stopwatch : public forms::Watch {
 
  private:
   Clock& clock_;
-  double budget_, start_, last_ = 0;
+  double budget_, start_;
   long long calls_ = 0;
-  int stride_ = 1, left_ = 1;
   bool stopped_ = false;
 };
 

@@ -8,7 +8,8 @@ namespace trial {
 
 class Clock {
  public:
-  virtual double seconds() = 0;  // CPU time, from any start
+  virtual double seconds() = 0;                 // CPU time, from any start
+  virtual double start() { return seconds(); }  // the same, read afresh as a run starts
 
  protected:
   ~Clock() = default;
