@@ -585,7 +585,7 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
       "slowest test kthgen makes for it, kthgen --shape N=dense with n = 214748 and m = 785352, "
       "is estimated at about 0.76 s; buckets filled from one end, or of (value, id) pairs, are "
       "slower on kthgen --shape N=dense+ascending and N=dense+descending\n"
-      "not caught: blocks of ranks walked from the top (.13, under 0.001 s here with blocks of 16 "
+      "not caught: blocks of ranks walked from the top (.13, under 0.001 s here with blocks of 4 "
       "ranks): add a test with kthgen --shape N=first+deep, n = 214748, m = 785352 (estimated at "
       "about 2.5 s with blocks of 16 ranks, longer with smaller ones)\n"
       "duplicate: .14 is the same as .12\n"

@@ -2,6 +2,7 @@
 // errors, status and files as on one, whatever thread judged which test.
 #include <filesystem>
 #include <map>
+#include <regex>
 
 #include "e2e_support.h"
 
@@ -50,6 +51,12 @@ class Parallel : public Batch {
   }
 };
 
+// The report's measured times (", S s here") set aside: they differ from run to run.
+std::string without_figures(const std::string& out) {
+  static const std::regex figure(", (under )?[0-9.e+-]+ s here");
+  return std::regex_replace(out, figure, ", S s here");
+}
+
 TEST_F(Parallel, KthcheckPrintsWhatOneThreadPrints) {
   write_sets();
   for (const char* pack : {"kattis --samples 11-12 ok ak", "polygon ok pk", "plain ok lk"})
@@ -62,7 +69,7 @@ TEST_F(Parallel, KthcheckPrintsWhatOneThreadPrints) {
       SCOPED_TRACE(jobs + args);
       Outcome r = tool("kthcheck", jobs + args);
       EXPECT_EQ(r.status, one.status);
-      EXPECT_EQ(r.out, one.out);
+      EXPECT_EQ(without_figures(r.out), without_figures(one.out));
       EXPECT_EQ(r.err, one.err);
     }
   }

@@ -82,7 +82,7 @@ void Report::size_blocks(const forms::Form& form, Timed& t, double budget, trial
        b = up ? b * 2 : b / 2) {
     trial::Run r = trial::run(form, b, s->ops, budget, clock);
     if (up && !r.reached) return;
-    if (up || r.reached || r.seconds > t.run.seconds) t.run = r, t.size = b;
+    t.run = r, t.size = b;  // going down, the smallest blocks tried: the line names them
     if (!up && r.reached) return;
   }
 }
