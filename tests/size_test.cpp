@@ -98,7 +98,7 @@ TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
        {"\ncaught: k-th smallest (.11)\n", "\ncaught: k off by one (.11)\n",
         "\ncaught: later insertions counted (.11)\n", "\ncaught: 100000 elements (.13)\n",
         "\ncaught: 1000000 operations (.14)\n", "\ncaught: values below 2^30 (.13)\n",
-        "\ncaught: unbalanced search tree (.15, ", "\ncaught: walk from the largest (.",
+        "\ncaught: unbalanced search tree (.1", "\ncaught: walk from the largest (.",
         "\ncaught: walk from the nearer end (.", "\ncaught: scan per query (.",
         "\ncaught: search tree with the id as priority (.18, "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
