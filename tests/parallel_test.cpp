@@ -2,7 +2,6 @@
 // errors, status and files as on one, whatever thread judged which test.
 #include <filesystem>
 #include <map>
-#include <regex>
 
 #include "e2e_support.h"
 
@@ -50,12 +49,6 @@ class Parallel : public Batch {
     copy("ok/.11.in", "hand/.11.in");
   }
 };
-
-// The report's measured times (", S s here") set aside: they differ from run to run.
-std::string without_figures(const std::string& out) {
-  static const std::regex figure(", (under )?[0-9.e+-]+ s here");
-  return std::regex_replace(out, figure, ", S s here");
-}
 
 TEST_F(Parallel, KthcheckPrintsWhatOneThreadPrints) {
   write_sets();

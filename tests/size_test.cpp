@@ -20,6 +20,18 @@ TEST_F(Batch, LargestTestPassesTheChecker) {
 // Under an address-space limit that holds the check of one largest test, or
 // of a few, three of them go to as many threads as it holds: no thread runs
 // out of memory, and the output is that of --jobs 1.
+// The report without its slow models' lines: on the largest tests a run may end near the
+// threshold, and then which test and block size a line names may change from run to run.
+std::string unmeasured(const std::string& out) {
+  std::string r;
+  for (std::size_t at = 0, end; at < out.size(); at = end + 1) {
+    end = out.find('\n', at);
+    std::string line = out.substr(at, end - at);
+    if (line.find(" s here") == std::string::npos) r += line + "\n";
+  }
+  return r;
+}
+
 TEST_F(Batch, AnAddressSpaceLimitHoldsFewerThreads) {
   ASSERT_EQ(run("11\n214748 785352\n").status, 0);
   std::string kthcheck = shell_quoted(program_path("kthcheck")),
@@ -39,7 +51,7 @@ TEST_F(Batch, AnAddressSpaceLimitHoldsFewerThreads) {
     SCOPED_TRACE(limit);
     Outcome r = under(limit, kthcheck + " --report --jobs 3");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, one.out);
+    EXPECT_EQ(unmeasured(r.out), unmeasured(one.out));
     EXPECT_EQ(r.err, "");
     r = under(limit, kthpack + " --jobs 3 plain . ../pack");
     EXPECT_EQ(r.status, 0);
