@@ -17,9 +17,6 @@ TEST_F(Batch, LargestTestPassesTheChecker) {
   EXPECT_EQ(verdict.out, ".11: ok (n = 214748, m = 785352)\n");
 }
 
-// Under an address-space limit that holds the check of one largest test, or
-// of a few, three of them go to as many threads as it holds: no thread runs
-// out of memory, and the output is that of --jobs 1.
 // The report without its slow models' lines: on the largest tests a run may end near the
 // threshold, and then which test and block size a line names may change from run to run.
 std::string unmeasured(const std::string& out) {
@@ -32,6 +29,9 @@ std::string unmeasured(const std::string& out) {
   return r;
 }
 
+// Under an address-space limit that holds the check of one largest test, or
+// of a few, three of them go to as many threads as it holds: no thread runs
+// out of memory, and the output is that of --jobs 1.
 TEST_F(Batch, AnAddressSpaceLimitHoldsFewerThreads) {
   ASSERT_EQ(run("11\n214748 785352\n").status, 0);
   std::string kthcheck = shell_quoted(program_path("kthcheck")),
