@@ -94,8 +94,11 @@ void expect_measured(const std::string& report) {
     double seconds = report.compare(from, 11, "under 0.001") == 0
                          ? 0
                          : std::stod(report.substr(from, here - from));
-    bool caught = at == 0 || report[at - 1] == '\n';
-    EXPECT_EQ(caught, seconds >= 2.5) << report.substr(at, end - at);
+    // Two digits: a run that ended just short of 2.5 s reads 2.5 too.
+    if (at == 0 || report[at - 1] == '\n')
+      EXPECT_GE(seconds, 2.5) << report.substr(at, end - at);
+    else
+      EXPECT_LE(seconds, 2.5) << report.substr(at, end - at);
   }
 }
 
