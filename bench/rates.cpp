@@ -1,4 +1,4 @@
-// kthgen_rates: runs the real solutions in solutions.cpp on tests that make each of them slow
+// kthgen_rates: runs the real forms of src/kthcheck/forms.h on tests that make each of them slow
 // and prints, per model, the measured seconds beside kthcheck --report's estimate, and the
 // time per step that the measurement gives. Tests are written by kthgen into a temporary folder.
 //   kthgen_rates [NAME-PART]   only the models whose name contains NAME-PART
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "../src/kthcheck/report.h"
-#include "solutions.h"
+#include "../src/kthcheck/forms.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,7 @@ struct Witness {
   const char* model;
   const char* shape;  // for --shape 11=SHAPE, or "" for none
   int n, m;
-  const char* variant = "";  // a real variant's solution: its name after the model's
+  int variant = 0;  // the form's variant (for blocks the ranks in a block)
 };
 
 // A test that makes each model slow, small enough to run in seconds.
@@ -31,12 +31,13 @@ const Witness WITNESSES[] = {
     {"unbalanced search tree", "ascending", 60000, 60000},
     {"walk from the largest", "ascending", 50000, 50000},
     {"walk from the nearer end", "ascending", 100000, 100000},
-    {"sorted array, kept ascending", "descending", 214748, 785352},
-    {"sorted array, kept descending", "ascending", 214748, 785352},
+    {"sorted array of 4-byte values, kept ascending", "descending", 214748, 785352},
+    {"sorted array of 4-byte values, kept descending", "ascending", 214748, 785352},
     {"scan per query", "ascending", 30000, 30000},
     {"search tree with the id as priority", "ids", 60000, 60000},
-    {"buckets over the value range", "dense", 214748, 785352},
-    {"buckets over the value range", "dense", 214748, 785352, ", from the bottom"},
+    {"buckets of 4-byte values over the value range", "dense", 214748, 785352},
+    {"buckets of 4-byte values over the value range", "dense", 214748, 785352, 1},
+    {"blocks of ranks walked from the top", "", 214748, 785352, 16},
 };
 
 std::string slurp(const fs::path& p) {
@@ -47,7 +48,8 @@ std::string slurp(const fs::path& p) {
 }
 
 // A solution's whole run: parse the bytes, answer, format and write the answers.
-double run(const Solution& s, const std::string& bytes, const fs::path& out, std::string& written) {
+double run(const forms::Form& s, int variant, const std::string& bytes, const fs::path& out,
+           std::string& written) {
   auto start = std::chrono::steady_clock::now();
   const char* p = bytes.c_str();
   auto next = [&p]() {
@@ -57,12 +59,12 @@ double run(const Solution& s, const std::string& bytes, const fs::path& out, std
     return v;
   };
   int n = next(), m = next();
-  Ops ops(n + m);
-  for (BenchOp& o : ops) {
+  forms::Ops ops(n + m);
+  for (RefOp& o : ops) {
     o.kind = next(), o.a = next();
     o.value = o.kind == 1 ? next() : 0;
   }
-  std::vector<int> answers = s.answers(ops);
+  std::vector<int> answers = s.run(ops, variant, forms::never());
   written.clear();
   char buf[16];
   for (int id : answers) {
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
     std::string shape = w.shape;
     int n = w.n, m = w.m;
     if (worst) {
-      if (std::string(w.model) == "correct" || *w.variant) continue;
+      if (std::string(w.model) == "correct" || (w.variant && w.variant != 16)) continue;
       shape = wrong::hint(model_index(w.model));
       n = 214748, m = 785352;
     }
@@ -124,19 +126,18 @@ int main(int argc, char** argv) {
                   f.insertion_steps[i], f.steps[i] - f.insertion_steps[i]);
       continue;
     }
-    const Solution* s = nullptr;
-    for (int i = 0; i < SOLUTION_COUNT; i++)
-      if (SOLUTIONS[i].name == std::string(w.model) + w.variant) s = &SOLUTIONS[i];
-    double measured = run(*s, bytes, dir / "answers", written);
-    if (written != expected) std::printf("%s%s: WRONG ANSWERS\n", w.model, w.variant);
+    const forms::Form* s = forms::find(w.model);
+    double measured = run(*s, w.variant, bytes, dir / "answers", written);
+    if (written != expected) std::printf("%s (%d): WRONG ANSWERS\n", w.model, w.variant);
     int i = model_index(w.model);
     Facts facts = examine(script);
     long long steps = i >= 0 ? facts.steps[i] : 0;
     double estimate = i >= 0 ? facts.seconds[i] : measured;
     if (i < 0) io_per_op = measured / (w.n + w.m);
     std::printf("%-46s %-12s %7d %7d %10.3g %9.2fs %9.2fs",
-                (std::string(w.model) + w.variant).c_str(), *w.shape ? w.shape : "random", w.n, w.m,
-                static_cast<double>(steps), estimate, measured);
+                (std::string(w.model) + " (" + std::to_string(w.variant) + ")").c_str(),
+                *w.shape ? w.shape : "random", w.n, w.m, static_cast<double>(steps), estimate,
+                measured);
     if (i < 0)
       std::printf("   %.1f ns per operation read and answered\n", io_per_op * 1e9);
     else

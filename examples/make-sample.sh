@@ -26,13 +26,14 @@ done
 seed="${KTHGEN_SEED:-2026}"
 read -r last < ../examples/control.txt
 last=${last%$'\r'}  # a checkout with CR LF line ends
-# The last four tests, each of the largest size, get a shape each (those from 11 up): falling
-# values raised to the top of their range, rising values, values packed densely, ids that
-# follow the values.
-names=(descending+top ascending dense ids)
+# The last six tests, the five of the largest size among them, get a shape each (those from 11
+# up): values raised to the top of their range, falling values, rising values, values packed
+# densely, ids that follow the values, and every insertion first with each k among the
+# smallest held.
+names=(top descending ascending dense ids first+deep)
 shapes=()
-for i in 0 1 2 3; do
-  t=$((last - 3 + i))
+for i in 0 1 2 3 4 5; do
+  t=$((last - 5 + i))
   [ "$t" -ge 11 ] && shapes+=(--shape "$t=${names[$i]}")
 done
 KTHGEN_SEED="$seed" ../build/kthgen "${shapes[@]}" < ../examples/control.txt
@@ -40,7 +41,7 @@ KTHGEN_SEED="$seed" ../build/kthgen "${shapes[@]}" < ../examples/control.txt
 echo "make-sample: wrote tests 11 to $last (.11.in/.11.out to .$last.in/.$last.out) with" \
   "KTHGEN_SEED=$seed into $(pwd); kthcheck passed them all. ls -A sample:"
 ls -A
-echo "make-sample: the last four tests are shaped (${shapes[*]})." \
+echo "make-sample: the last six tests are shaped (${shapes[*]})." \
   "What the set covers and the wrong solutions that it catches (kthcheck --report):"
 ../build/kthcheck --report | grep -v '^\.'
 echo "make-sample: to run the example solutions on it, built as a judge builds them:" \

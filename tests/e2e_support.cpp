@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -155,4 +156,9 @@ std::vector<std::string> Batch::files() const {
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string without_figures(const std::string& out) {
+  static const std::regex figure(", (under )?[0-9.e+-]+ s here(, near the threshold)?");
+  return std::regex_replace(out, figure, ", S s here");
 }

@@ -58,3 +58,7 @@ std::string shell_quoted(const std::string& s);
 // The path of a program of the build under test: beside KTHGEN_E2E_EXE (with
 // its ending, such as .exe) when that is set, else beside the native kthgen.
 std::string program_path(const std::string& program);
+
+// kthcheck --report's output with its measured figures (", S s here" and whether a run was
+// near the threshold) set aside: they differ from run to run.
+std::string without_figures(const std::string& out);

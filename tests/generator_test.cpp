@@ -63,32 +63,37 @@ TEST(GeneratorScript, ScriptedDrawsGiveExactLines) {
 }
 
 // The draws of "two and two" above (values 700, then 300), shaped: the same
-// lines with new values, and V such that the solver answers for those values.
-TEST(GeneratorScript, ShapesReassignTheDrawnValues) {
+// lines with new values, ids, places or k, and V such that the solver answers for them.
+TEST(GeneratorScript, ShapesReshapeTheDrawnScript) {
   struct Case {
-    const char* name;
-    Shape shape;
+    const char* shape;
     const char* script;
     const char* answers;
   } cases[] = {
-      {"ascending", {1, false, false, false}, "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
-      {"descending", {-1, false, false, false}, "1 2 700\n2 1\n1 1 300\n2 2\n", "2\n1\n"},
-      {"top", {0, true, false, false}, "1 2 20000\n2 1\n1 1 19600\n2 2\n", "2\n1\n"},
-      {"ascending+top", {1, true, false, false}, "1 2 19600\n2 1\n1 1 20000\n2 2\n", "2\n2\n"},
-      {"dense", {0, false, true, false}, "1 2 2\n2 1\n1 1 1\n2 2\n", "2\n1\n"},
-      {"dense+top", {0, true, true, false}, "1 2 20000\n2 1\n1 1 19999\n2 2\n", "2\n1\n"},
-      {"ids", {0, false, false, true}, "1 1 700\n2 1\n1 2 300\n2 2\n", "1\n2\n"},
-      {"ascending+ids", {1, false, false, true}, "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
-      {"ascending+dense+top+ids",
-       {1, true, true, true},
-       "1 2 19999\n2 1\n1 1 20000\n2 2\n",
-       "2\n2\n"},
+      {"ascending", "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
+      {"descending", "1 2 700\n2 1\n1 1 300\n2 2\n", "2\n1\n"},
+      {"top", "1 2 20000\n2 1\n1 1 19600\n2 2\n", "2\n1\n"},
+      {"ascending+top", "1 2 19600\n2 1\n1 1 20000\n2 2\n", "2\n2\n"},
+      {"dense", "1 2 2\n2 1\n1 1 1\n2 2\n", "2\n1\n"},
+      {"dense+top", "1 2 20000\n2 1\n1 1 19999\n2 2\n", "2\n1\n"},
+      {"top+dense", "1 2 20000\n2 1\n1 1 19999\n2 2\n", "2\n1\n"},
+      {"ids", "1 1 700\n2 1\n1 2 300\n2 2\n", "1\n2\n"},
+      {"ascending+ids", "1 2 300\n2 1\n1 1 700\n2 2\n", "2\n2\n"},
+      {"ascending+dense+top+ids", "1 2 19999\n2 1\n1 1 20000\n2 2\n", "2\n2\n"},
+      {"first", "1 2 700\n1 1 300\n2 1\n2 2\n", "2\n1\n"},
+      {"deep", "1 2 700\n2 1\n1 1 300\n2 2\n", "2\n1\n"},
+      {"first+deep", "1 2 700\n1 1 300\n2 2\n2 2\n", "1\n1\n"},
+      {"middle", "1 2 700\n2 1\n1 1 300\n2 1\n", "2\n2\n"},
+      {"ascending+first", "1 2 300\n1 1 700\n2 1\n2 2\n", "1\n2\n"},
+      {"ids+first+top", "1 1 20000\n1 2 19600\n2 1\n2 2\n", "1\n2\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.shape);
+    Shape shape;
+    ASSERT_TRUE(shape_named(c.shape, shape));
     queue_draws(repeat(99, 10, {0, 1, 6, 1, 0, 0, 5, 2, 1, 1}));
     reset_test(2);
-    EXPECT_EQ(capture_stdout([&] { generate_shaped_script(2, 2, c.shape); }), c.script);
+    EXPECT_EQ(capture_stdout([&] { generate_shaped_script(2, 2, shape); }), c.script);
     EXPECT_EQ(draws_made(), 20);
     compress_ranks(2);
     EXPECT_EQ(capture_stdout([&] { answer_queries(2, 2); }), c.answers);

@@ -560,27 +560,34 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
       "m = 785352\n"
       "not caught: 1000000 operations: add a test with n + m > 1000000, such as n = 214748, "
       "m = 785352\n"
-      "not caught: values below 2^30: add a test with kthgen --shape N=top, n >= 107375 and queries "
-      "after its largest value, such as n = 107375, m = 107375\n"
-      "not caught: unbalanced search tree (slowest .13, under 0.001 s): add a test with kthgen "
-      "--shape N=ascending, n = 214748, m = 785352 (about 182 s)\n"
-      "not caught: walk from the largest (slowest .13, under 0.001 s): add a test with n = 214748, "
-      "m = 785352 (about 313 s)\n"
-      "not caught: walk from the nearer end (slowest .13, under 0.001 s): add a test with "
-      "n = 214748, m = 785352 (about 157 s)\n"
-      "not caught: sorted array, kept ascending (slowest .13, under 0.001 s): no test within the "
-      "task's limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, "
-      "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-      "not caught: sorted array, kept descending (slowest .13, under 0.001 s): no test within the "
-      "task's limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, "
-      "m = 785352, takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-      "not caught: scan per query (slowest .13, under 0.001 s): add a test with n = 214748, "
-      "m = 785352 (about 160 s)\n"
-      "not caught: search tree with the id as priority (slowest .13, under 0.001 s): add a test "
-      "with kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)\n"
-      "not caught: buckets over the value range (slowest .13, under 0.001 s): no test within the "
-      "task's limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, "
-      "m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s\n"
+      "not caught: values below 2^30: add a test with kthgen --shape N=top, n near 150000 (values "
+      "on both sides of 2^30) and queries after its largest values, such as n = 150000, "
+      "m = 150000\n"
+      "not caught: unbalanced search tree (.13, under 0.001 s here): add a test with kthgen "
+      "--shape N=ascending, n = 214748, m = 785352 (estimated at about 182 s)\n"
+      "not caught: walk from the largest (.13, under 0.001 s here): add a test with n = 214748, "
+      "m = 785352 (estimated at about 313 s)\n"
+      "not caught: walk from the nearer end (.13, under 0.001 s here): add a test with "
+      "n = 214748, m = 785352 (estimated at about 157 s)\n"
+      "not caught: sorted array of 4-byte values, kept ascending (.13, under 0.001 s here): the "
+      "slowest test kthgen makes for it, kthgen --shape N=descending with n = 214748 and "
+      "m = 785352, is estimated at about 1.3 s; (value, id) pairs instead of 4-byte values are "
+      "slower there\n"
+      "not caught: sorted array of 4-byte values, kept descending (.13, under 0.001 s here): the "
+      "slowest test kthgen makes for it, kthgen --shape N=ascending with n = 214748 and "
+      "m = 785352, is estimated at about 1.3 s; (value, id) pairs instead of 4-byte values are "
+      "slower there\n"
+      "not caught: scan per query (.13, under 0.001 s here): add a test with n = 214748, "
+      "m = 785352 (estimated at about 160 s)\n"
+      "not caught: search tree with the id as priority (.13, under 0.001 s here): add a test "
+      "with kthgen --shape N=ids, n = 214748, m = 785352 (estimated at about 371 s)\n"
+      "not caught: buckets of 4-byte values over the value range (.13, under 0.001 s here): the "
+      "slowest test kthgen makes for it, kthgen --shape N=dense with n = 214748 and m = 785352, "
+      "is estimated at about 0.76 s; buckets filled from one end, or of (value, id) pairs, are "
+      "slower on kthgen --shape N=dense+ascending and N=dense+descending\n"
+      "not caught: blocks of ranks walked from the top (.13, under 0.001 s here with blocks of 4 "
+      "ranks): add a test with kthgen --shape N=first+deep, n = 214748, m = 785352 (estimated at "
+      "about 2.5 s with blocks of 16 ranks, longer with smaller ones)\n"
       "duplicate: .14 is the same as .12\n"
       "duplicate: .16 is the same as .11\n"
       "duplicate: .17 is the same as .12\n");
@@ -597,7 +604,8 @@ TEST_F(Kthcheck, ReportListsTheCasesCoveredAndTheDuplicates) {
             "covered: m = 0 (.11)\n");
 }
 
-// The same set at two limits: a test whose estimate is 1.25 times the lower one, not the higher.
+// The same set at two limits: a run that reaches 1.25 times the lower one, and one that cannot
+// reach the higher one on any machine (an unbalanced tree of 40000 rising values: 8e8 steps).
 TEST_F(Kthcheck, TheTimeLimitDecidesWhichSlowModelsAreCaught) {
   std::string in = "40000 0\n";
   for (int i = 1; i <= 40000; i++) in += "1 " + std::to_string(i) + " " + std::to_string(i) + "\n";
@@ -609,11 +617,13 @@ TEST_F(Kthcheck, TheTimeLimitDecidesWhichSlowModelsAreCaught) {
     at = r.out.rfind('\n', at) + 1;
     return r.out.substr(at, r.out.find('\n', at) - at);
   };
-  EXPECT_EQ(line("--report --time-limit 1.2"), "caught: unbalanced search tree (.11, about 1.5 s)");
-  EXPECT_EQ(line("--time-limit 1.25 --report ."),
-            "not caught: unbalanced search tree (slowest .11, about 1.5 s): add "
-            "a test with kthgen --shape N=ascending, n = 214748, m = 785352 (about 182 s)");
-  EXPECT_EQ(line("--report"), line("--report --time-limit 2"));
+  std::string low = line("--report --time-limit 0.01"), high = line("--time-limit 1000 --report .");
+  EXPECT_EQ(low.rfind("caught: unbalanced search tree (.11, ", 0), 0u) << low;
+  EXPECT_EQ(high.rfind("not caught: unbalanced search tree (.11, ", 0), 0u) << high;
+  EXPECT_NE(high.find(" s here): the slowest test kthgen makes for it, kthgen --shape N=ascending "
+                      "with n = 214748 and m = 785352, is estimated at about 182 s"),
+            std::string::npos)
+      << high;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "../src/kthcheck/check.h"
+#include "../src/kthcheck/forms.h"
 #include "../src/kthcheck/report.h"
 
 namespace {
@@ -293,6 +294,34 @@ struct Treap {
   }
 };
 
+// The id that a solution keeping 30 bits of each value answers, in form f: masked to the low
+// 30 bits (f < 4) or clamped to 2^30 - 1, values made equal ordered by id (f % 4 < 2) or by
+// insertion, rising or falling.
+int kept_30_bits(const std::vector<int>& held, int f, std::map<int, int>& id,
+                 std::map<int, int>& order, int k) {
+  auto key = [&](int v) {
+    long long kept = f < 4 ? v & ((1 << 30) - 1) : std::min(v, (1 << 30) - 1);
+    long long tie = f % 4 < 2 ? id[v] : order[v];
+    return std::make_pair(kept, f % 2 ? -tie : tie);
+  };
+  std::vector<int> by = held;
+  std::sort(by.begin(), by.end(), [&](int a, int b) { return key(a) > key(b); });
+  return id[by[k - 1]];
+}
+
+// The counts and ranks that blocks of 16 ranks walk for the k-th largest held value, ranks
+// descending among all the test's values.
+long long blocks_walked(const std::vector<int>& held, std::map<int, int>& rank, int k) {
+  int n = static_cast<int>(rank.size());
+  std::vector<int> count(n / 16 + 1), is_held(n + 1);
+  for (int v : held) count[(rank[v] - 1) / 16]++, is_held[rank[v]] = 1;
+  long long steps = 2;  // the count of the answer's block, and its first rank
+  int b = 0;
+  for (; count[b] < k; b++) k -= count[b], steps++;
+  for (int x = 16 * b + 1;; x++, steps++)
+    if (is_held[x] && --k == 0) return steps;
+}
+
 // Every model run as its wrong solution would run: its steps, or how many of its answers
 // differ from the true ones (an answer it cannot give counts as differing).
 std::map<std::string, long long> simulated(const Script& s) {
@@ -307,10 +336,14 @@ std::map<std::string, long long> simulated(const Script& s) {
   std::map<int, int> rank;  // value -> descending rank
   for (std::size_t i = 0; i < all.size(); i++) rank[all[i]] = static_cast<int>(i) + 1;
   std::map<std::string, long long> r;
+  std::map<int, int> order;              // value -> its insertion's number
+  std::vector<long long> kept_wrong(8);  // per form of "values below 2^30": answers that differ
   for (const char* name :
        {"k-th smallest", "k off by one", "later insertions counted", "100000 elements",
         "values below 2^30", "walk from the largest", "walk from the nearer end",
-        "sorted array, kept ascending", "sorted array, kept descending", "scan per query"})
+        "sorted array of 4-byte values, kept ascending",
+        "sorted array of 4-byte values, kept descending", "scan per query",
+        "blocks of ranks walked from the top"})
     r[name] = 0;
   r["1000000 operations"] = static_cast<long long>(s.ops.size());
   std::vector<int> array, held;  // values ascending; values in script order
@@ -323,8 +356,10 @@ std::map<std::string, long long> simulated(const Script& s) {
   for (const RefOp& op : s.ops) {
     if (op.kind == 1) {
       auto at = std::upper_bound(array.begin(), array.end(), op.value);
-      r["sorted array, kept ascending"] += array.end() - at;
-      r["sorted array, kept descending"] += at - array.begin();
+      r["sorted array of 4-byte values, kept ascending"] += array.end() - at;
+      r["sorted array of 4-byte values, kept descending"] += at - array.begin();
+      r["blocks of ranks walked from the top"]++;
+      order[op.value] = static_cast<int>(held.size());
       array.insert(at, op.value);
       held.push_back(op.value);
       tree.insert(op.value, op.a);
@@ -342,10 +377,9 @@ std::map<std::string, long long> simulated(const Script& s) {
     auto differs = [&](const std::vector<int>& largest_first, int i) {
       return i >= static_cast<int>(largest_first.size()) || id[largest_first[i]] != answer;
     };
-    std::vector<int> sorted = held, low, few;
+    std::vector<int> sorted = held, few;
     std::sort(sorted.rbegin(), sorted.rend());
     for (int v : sorted) {
-      if (v < (1 << 30)) low.push_back(v);
       if (rank[v] <= 100000) few.push_back(v);
     }
     r["k-th smallest"] += id[sorted[sorted.size() - k]] != answer;
@@ -355,7 +389,8 @@ std::map<std::string, long long> simulated(const Script& s) {
         differs(sorted, std::min(k, size - 1)) && differs(sorted, std::max(k - 2, 0));
     r["later insertions counted"] += differs(all, k - 1);
     r["100000 elements"] += differs(few, k - 1);
-    r["values below 2^30"] += differs(low, k - 1);
+    for (int f = 0; f < 8; f++) kept_wrong[f] += kept_30_bits(held, f, id, order, k) != answer;
+    r["blocks of ranks walked from the top"] += blocks_walked(held, rank, k);
     std::set<int, std::greater<int>> ordered(held.begin(), held.end());
     long long walked = 1;
     for (auto it = ordered.begin(); id[*it] != answer; ++it) walked++;
@@ -377,7 +412,9 @@ std::map<std::string, long long> simulated(const Script& s) {
   }
   r["unbalanced search tree"] = tree.steps;
   r["search tree with the id as priority"] = std::min(smallest_first.steps, largest_first.steps);
-  r["buckets over the value range"] = counters + std::min(shifted_up, shifted_down);
+  r["buckets of 4-byte values over the value range"] =
+      counters + std::min(shifted_up, shifted_down);
+  r["values below 2^30"] = *std::min_element(kept_wrong.begin(), kept_wrong.end());
   return r;
 }
 
@@ -475,19 +512,24 @@ std::string model_line(const Script& script, const std::string& name, double lim
   return "no line";
 }
 
-// n insertions of spread values whose ids follow them (the largest id 1), then c queries of k = 1.
-Script ids_by_value(int n, int c) {
-  Script s = inserted_then(n, spread, std::vector<int>(c, 1));
-  for (int i = 0; i < n; i++) s.ops[i].a = n + 1 - s.ops[i].value;
-  return s;
-}
-
 TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthers) {
   const std::string ten = ", such as n = 10, m = 10";
   const std::string off_hint = "add a test with a query of 2 <= k < the number inserted" + ten;
   const std::string top_hint =
-      "add a test with kthgen --shape N=top, n >= 107375 and queries after its largest value, such as "
-      "n = 107375, m = 107375";
+      "add a test with kthgen --shape N=top, n near 150000 (values on both sides of 2^30) and "
+      "queries after its largest values, such as n = 150000, m = 150000";
+  // Three values above 2^30 whose order is neither their ids' nor their insertions', and one
+  // below: masked, the three fall below it; clamped, they are equal, and each order of ids or
+  // of insertions gets the largest wrong.
+  const int high = 1 << 30;
+  Script both{4,
+              2,
+              {{1, 1, high + 200},
+               {1, 2, high + 300},
+               {1, 3, high + 100},
+               {1, 4, 150},
+               {2, 1, 0},
+               {2, 3, 0}}};
   struct {
     Script script;
     const char* model;
@@ -513,98 +555,93 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
        "caught: 1000000 operations (.t)"},
       {inserted_then(1, rising, std::vector<int>(999999, 1)), "1000000 operations",
        "not caught: 1000000 operations: add a test with n + m > 1000000, such as n = 214748, m = 785352"},
-      {inserted_then(107375, topped, {107375}), "values below 2^30",
-       "caught: values below 2^30 (.t)"},
-      {inserted_then(107374, topped, {1}), "values below 2^30",
-       "not caught: values below 2^30: " + top_hint},
-      {[] {  // n >= 107375, but the query comes before the one value of 2^30 or more
-         Script s = inserted_then(107375, topped, {1});
-         std::swap(s.ops[107374], s.ops[107375]);
+      {both, "values below 2^30", "caught: values below 2^30 (.t)"},
+      {[&] {  // every value at or above 2^30: masked, they keep their order
+         Script s = both;
+         s.ops[3].value = high + 50;
          return s;
        }(),
        "values below 2^30", "not caught: values below 2^30: " + top_hint},
+      {[&] {  // each query asks for the value below 2^30: clamped, it keeps its place
+         Script s = both;
+         s.ops[4].a = s.ops[5].a = 4;
+         return s;
+       }(),
+       "values below 2^30", "not caught: values below 2^30: " + top_hint},
+      // Masked, the one high value is the smallest; clamped, it keeps its place.
+      {inserted_then(107375, topped, {107375}), "values below 2^30",
+       "not caught: values below 2^30: " + top_hint},
+      {inserted_then(107374, topped, {1}), "values below 2^30",
+       "not caught: values below 2^30: " + top_hint},
   };
   for (const auto& c : cases) EXPECT_EQ(model_line(c.script, c.model), c.line);
 }
 
-// A slow model is caught where its estimate is 1.25 times the limit; the lines give the
-// estimates, and a hint that says what test would exceed the limit, or that none would.
-TEST(WrongSolutions, TheReportWeighsTheSlowModelsAgainstTheTimeLimit) {
-  const std::string none = "no test within the task's limits takes more than 2 s; the slowest, ";
+// A clock that moves on by `step` seconds each time it is read.
+class StandIn : public trial::Clock {
+ public:
+  explicit StandIn(double step) : step_(step) {}
+  double seconds() override { return t_ += step_; }
+
+ private:
+  double step_, t_ = 0;
+};
+
+// 160 operations: a run's watch is asked 10 times, and reads the clock each time, once before
+// and once after: a run ends at 11 steps,
+// or is stopped at the first read past the budget of 2.5 s (the 9th at 0.3 s a step).
+TEST(WrongSolutions, ASlowModelIsCaughtWhereItsRunReachesTheThreshold) {
+  Script s = inserted_then(150, rising, std::vector<int>(10, 1));
+  const std::string hint =
+      "add a test with kthgen --shape N=ascending, n = 214748, m = 785352 (estimated at about ";
   struct {
-    Script script;
-    const char* model;
-    double limit;
+    double step;
     std::string line;
   } cases[] = {
-      {inserted_then(52000, rising, {}), "unbalanced search tree", 2,
-       "caught: unbalanced search tree (.t, about 2.6 s)"},
-      {inserted_then(52000, falling, {}), "unbalanced search tree", 2,
-       "caught: unbalanced search tree (.t, about 2.6 s)"},
-      {inserted_then(50000, rising, {}), "unbalanced search tree", 2,
-       "not caught: unbalanced search tree (slowest .t, about 2.4 s): add a test with kthgen --shape "
-       "N=ascending, n = 214748, m = 785352 (about 182 s)"},
-      {inserted_then(50000, rising, {}), "unbalanced search tree", 1.9,
-       "caught: unbalanced search tree (.t, about 2.4 s)"},
-      {inserted_then(100000, spread, std::vector<int>(6000, 100000)), "walk from the largest", 2,
-       "caught: walk from the largest (.t, about 2.6 s)"},
-      {inserted_then(100000, spread, std::vector<int>(5600, 100000)), "walk from the largest", 2,
-       "not caught: walk from the largest (slowest .t, about 2.4 s): add a test with n = 214748, m = 785352 "
-       "(about 313 s)"},
-      {inserted_then(100000, spread, std::vector<int>(12000, 50000)), "walk from the nearer end", 2,
-       "caught: walk from the nearer end (.t, about 2.6 s)"},
-      {inserted_then(100000, spread, std::vector<int>(4000, 100000)), "walk from the nearer end", 2,
-       "not caught: walk from the nearer end (slowest .t, about 0.021 s): add a test with n = 214748, "
-       "m = 785352 (about 157 s)"},
-      {inserted_then(214748, falling, {}), "sorted array, kept ascending", 2,
-       "not caught: sorted array, kept ascending (slowest .t, about 1.2 s): " + none +
-           "kthgen --shape N=descending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
-           "limit below 1.1 s"},
-      {inserted_then(214748, falling, {}), "sorted array, kept ascending", 0.9,
-       "caught: sorted array, kept ascending (.t, about 1.2 s)"},
-      {inserted_then(214748, rising, {}), "sorted array, kept ascending", 0.9,
-       "not caught: sorted array, kept ascending (slowest .t, about 0.043 s): add a test with kthgen "
-       "--shape N=descending, n = 214748, m = 785352 (about 1.3 s)"},
-      {inserted_then(214748, rising, {}), "sorted array, kept descending", 0.9,
-       "caught: sorted array, kept descending (.t, about 1.2 s)"},
-      {inserted_then(214748, falling, {}), "sorted array, kept descending", 2,
-       "not caught: sorted array, kept descending (slowest .t, about 0.043 s): " + none +
-           "kthgen --shape N=ascending, n = 214748, m = 785352, takes about 1.3 s and would catch it at a time "
-           "limit below 1.1 s"},
-      {inserted_then(100000, spread, std::vector<int>(23000, 1)), "scan per query", 2,
-       "caught: scan per query (.t, about 2.6 s)"},
-      {inserted_then(100000, spread, std::vector<int>(21000, 1)), "scan per query", 2,
-       "not caught: scan per query (slowest .t, about 2.3 s): add a test with n = 214748, m = 785352 "
-       "(about 160 s)"},
-      {ids_by_value(48500, 0), "search tree with the id as priority", 2,
-       "caught: search tree with the id as priority (.t, about 2.6 s)"},
-      {inserted_then(40000, spread, {}), "search tree with the id as priority", 2,
-       "not caught: search tree with the id as priority (slowest .t, about 0.0085 s): add a test with "
-       "kthgen --shape N=ids, n = 214748, m = 785352 (about 371 s)"},
-      // Values 1 .. n: all in the lowest bucket, and every query walks one counter from the bottom.
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range",
-       0.6, "caught: buckets over the value range (.t, about 0.77 s)"},
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range",
-       2,
-       "not caught: buckets over the value range (slowest .t, about 0.77 s): " + none +
-           "kthgen --shape "
-           "N=dense, n = 214748, m = 785352, takes about 0.76 s and would catch it at a time limit below 0.61 s"},
-      // The slowest test takes more than the limit but less than 1.25 times it.
-      {inserted_then(214748, spread, std::vector<int>(785352, 1)), "buckets over the value range",
-       0.7,
-       "not caught: buckets over the value range (slowest .t, about 0.77 s): no test within the task's limits "
-       "takes more than 1.25 x 0.7 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes about "
-       "0.76 s and would catch it at a time limit below 0.61 s"},
-      {[] {  // the same values spread over the whole range: small buckets
-         Script s = inserted_then(214748, spread, std::vector<int>(785352, 1));
-         for (int i = 0; i < 214748; i++) s.ops[i].value *= 10000;
-         return s;
-       }(),
-       "buckets over the value range", 0.6,
-       "not caught: buckets over the value range (slowest .t, about 0.2 s): add a test with kthgen --shape "
-       "N=dense, n = 214748, m = 785352 (about 0.76 s)"},
+      {0.3, "caught: unbalanced search tree (.t, 3 s here)"},
+      {0.2, "not caught: unbalanced search tree (.t, 2.2 s here): " + hint},
+      {0.22, "not caught: unbalanced search tree (.t, 2.4 s here, near the threshold): " + hint},
   };
-  for (const auto& c : cases) EXPECT_EQ(model_line(c.script, c.model, c.limit), c.line) << c.limit;
+  for (const auto& c : cases) {
+    Report report(2);
+    report.add(".t", s, "", "");
+    StandIn clock(c.step);
+    report.time_models(clock);
+    std::string line;
+    for (const std::string& l : report.lines())
+      if (l.find("unbalanced search tree") != std::string::npos) line = l;
+    EXPECT_EQ(line.substr(0, c.line.size()), c.line) << c.step;
+  }
+}
+
+// The measured run is of the test with the largest estimate first: the line names it.
+TEST(WrongSolutions, TheTestWithTheLargestEstimateIsRunFirst) {
+  Report report(2);
+  report.add(".a", inserted_then(150, spread, std::vector<int>(10, 1)), "", "");
+  report.add(".b", inserted_then(150, falling, std::vector<int>(10, 1)), "", "");
+  StandIn clock(0.3);
+  report.time_models(clock);
+  std::vector<std::string> lines = report.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "caught: unbalanced search tree (.b, 3 s here)"),
+            lines.end());
+}
+
+// Every form answers as the task asks: a measured run is of a real solution.
+TEST(WrongSolutions, EveryFormAnswersRight) {
+  std::mt19937 rng(11);
+  for (int t = 0; t < 200; t++) {
+    int n = 1 + static_cast<int>(rng() % 60), m = static_cast<int>(rng() % 60);
+    Script s = random_script(rng, n, m, t % 5, t % 10 >= 5);
+    bool in_range = t % 5 != 3;  // else values around 2^30, which no bucket over 1 .. 10000 n holds
+    std::vector<int> truth = reference_answers(s.ops);
+    for (int f = 0; f < forms::FORM_COUNT; f++)
+      for (int variant : {1, 4, 16, 0})  // the two variants, and blocks of 1, 4 and 16 ranks
+        if ((in_range || std::string(forms::FORMS[f].name).find("buckets") == std::string::npos) &&
+            (variant || std::string(forms::FORMS[f].name).find("blocks") == std::string::npos)) {
+          EXPECT_EQ(forms::FORMS[f].run(s.ops, variant, forms::never()), truth)
+              << forms::FORMS[f].name << " (" << variant << ") on script " << t;
+        }
+  }
 }
 
 }  // namespace

@@ -179,9 +179,9 @@ struct Refusal {
 };
 
 // What every unknown shape's message ends with.
-#define SHAPES                                                                                    \
-  "; the shapes are ascending or descending, top, dense and ids, joined by + with at most one of" \
-  " each (such as ascending+dense+ids)"
+#define SHAPES                                                                                   \
+  "; the shapes are ascending or descending, top, dense, ids, first, and deep or middle, joined" \
+  " by + with at most one of each (such as ascending+dense+ids)"
 
 TEST_F(KthgenArgs, RefusalsNameTheArgument) {
   const Refusal cases[] = {
@@ -193,6 +193,12 @@ TEST_F(KthgenArgs, RefusalsNameTheArgument) {
       {"--shape 12=ids+dense+ids", "20 1 1",
        "--shape 12=ids+dense+ids: unknown shape"
        " \"ids+dense+ids\"" SHAPES},
+      {"--shape 12=deep+middle", "20 1 1",
+       "--shape 12=deep+middle: unknown shape \"deep+middle\"" SHAPES},
+      {"--shape 12=middle+first+deep", "20 1 1",
+       "--shape 12=middle+first+deep: unknown shape \"middle+first+deep\"" SHAPES},
+      {"--shape 12=first+ascending+first", "20 1 1",
+       "--shape 12=first+ascending+first: unknown shape \"first+ascending+first\"" SHAPES},
       {"--shape 12=top+", "20 1 1", "--shape 12=top+: unknown shape \"top+\"" SHAPES},
       {"--shape 12=Top", "20 1 1", "--shape 12=Top: unknown shape \"Top\"" SHAPES},
       {"--shape 12=", "20 1 1", "--shape 12=: unknown shape \"\"" SHAPES},

@@ -28,10 +28,15 @@ declare -A commands=(
 mkdir set && (cd set && KTHGEN_SEED=3 "$build/kthgen" ../control 2>/dev/null) || fail "no set"
 
 # Runs PROGRAM under a limit of KB (none when empty) in a fresh run/; its status.
+# The report's measured times (", S s here", near the threshold or not) differ from run to
+# run: they are set aside.
 run() {
   rm -rf run && mkdir run
   (cd run && ulimit -c 0 && { [ -z "$2" ] || ulimit -v "$2"; } &&
     KTHGEN_SEED=3 ${commands[$1]} > ../out 2> ../err) 2> /dev/null
+  local status=$?
+  sed -i -E 's/, (under )?[0-9.e+-]+ s here(, near the threshold)?/, S s here/' out
+  return $status
 }
 
 # Whether a failed run of PROGRAM under KB left what it should.

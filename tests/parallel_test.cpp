@@ -62,7 +62,7 @@ TEST_F(Parallel, KthcheckPrintsWhatOneThreadPrints) {
       SCOPED_TRACE(jobs + args);
       Outcome r = tool("kthcheck", jobs + args);
       EXPECT_EQ(r.status, one.status);
-      EXPECT_EQ(r.out, one.out);
+      EXPECT_EQ(without_figures(r.out), without_figures(one.out));
       EXPECT_EQ(r.err, one.err);
     }
   }

@@ -40,6 +40,19 @@ class Shapes : public Batch {
     unsetenv("KTHGEN_SEED");
     return r;
   }
+  // Runs kthgen without shapes, keeps its files' names and contents, then empties the folder
+  // and runs it with these shapes: the folder then holds the shaped run's files.
+  void plain_then_shaped(const std::string& args, const std::string& control,
+                         std::vector<std::string>& names, std::vector<std::string>& contents) {
+    Outcome plain = generate("", control);
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    names = files();
+    for (const std::string& name : names) contents.push_back(file(name));
+    clear();
+    Outcome r = generate(args, control);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+  }
 };
 
 struct ShapedCase {
@@ -64,14 +77,9 @@ TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
       {15, 1, true, false, false},  {16, -1, true, false, false},  {17, 0, true, false, false},
       {18, 0, true, false, false},  {20, 0, false, false, false},  {22, 1, true, true, false},
       {23, 0, false, true, true},   {24, -1, false, false, true}};
-  Outcome plain = generate("", control);
-  ASSERT_EQ(plain.status, 0) << plain.err;
-  std::vector<std::string> names = files(), contents;
-  for (const std::string& name : names) contents.push_back(file(name));
-  clear();
-  Outcome r = generate(args, control);
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out + r.err, "");
+  std::vector<std::string> names, contents;
+  plain_then_shaped(args, control, names, contents);
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(files(), names);
   for (std::size_t i = 0; i < names.size(); i++) {
     int t = std::atoi(names[i].c_str() + 1);
@@ -119,6 +127,78 @@ TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
     int raise = c->top ? 10000 * n - sorted_drawn.back() : 0;
     for (int& v : sorted_drawn) v += raise;
     EXPECT_EQ(sorted_got, sorted_drawn) << "the drawn values, dense when dense, raised when top";
+  }
+  Outcome verdicts = check();
+  EXPECT_EQ(verdicts.status, 0) << verdicts.out << verdicts.err;
+}
+
+struct QueryCase {
+  const char* shape;
+  bool first, values;  // under first; with a shape of the values or ids
+  int depth;           // 0 the k as drawn, 1 deep, 2 middle
+};
+
+// The k that a query of drawn k gets where h elements are held, as the shape's rule says.
+int moved_k(int depth, int k, int h) {
+  int w = (h + 7) / 8, c = (h + 1) / 2;
+  if (depth == 1) return h - (k - 1) % w;
+  if (depth == 2) return std::min(h, std::max(1, c - w / 2 + (k - 1) % w));
+  return k;
+}
+
+// The query shapes, each on tests of several sizes: under first the n insertions, then the m
+// queries, each in its drawn order; every k the drawn one, or moved by deep or middle from it
+// and from the elements held at the query's place, and within 1 .. held; the unshaped tests
+// byte for byte as drawn; every answer exact (kthcheck's reference).
+TEST_F(Shapes, QueryShapesMoveOnlyThePlacesAndTheK) {
+  const QueryCase cases[] = {{"first", true, false, 0},
+                             {"deep", false, false, 1},
+                             {"middle", false, false, 2},
+                             {"first+deep", true, false, 1},
+                             {"middle+first", true, false, 2},
+                             {"descending+deep+ids", false, true, 1},
+                             {"dense+first+top+middle", true, true, 2}};
+  const char* const sizes[] = {"1 5", "9 30", "17 3", "60 40", "300 200", "200 300"};
+  const int per = sizeof sizes / sizeof sizes[0], count = sizeof cases / sizeof cases[0];
+  std::string control = std::to_string(10 + (count + 1) * per) + "\n", args;
+  for (int c = 0; c <= count; c++)
+    for (const char* size : sizes) control += std::string(size) + "\n";
+  for (int c = 0; c < count; c++)
+    args += " --shape " + std::to_string(11 + c * per) + "-" + std::to_string(10 + (c + 1) * per) +
+            "=" + cases[c].shape;
+  std::vector<std::string> names, contents;
+  plain_then_shaped(args, control, names, contents);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_EQ(files(), names);
+  for (std::size_t i = 0; i < names.size(); i++) {
+    int t = std::atoi(names[i].c_str() + 1), c = (t - 11) / per;
+    if (c == count) {
+      EXPECT_TRUE(file(names[i]) == contents[i]) << names[i] << " differs";
+      continue;
+    }
+    if (names[i].find(".out") != std::string::npos) continue;  // kthcheck checks the answers
+    SCOPED_TRACE(names[i] + " " + cases[c].shape);
+    std::vector<Line> before = script_of(contents[i]), after = script_of(file(names[i]));
+    std::vector<Line> drawn_ins, got_ins, drawn_q, got_q;
+    for (const Line& l : before) (l.kind == 1 ? drawn_ins : drawn_q).push_back(l);
+    std::vector<int> held_at;  // the elements held at each query of the shaped test
+    for (const Line& l : after) {
+      (l.kind == 1 ? got_ins : got_q).push_back(l);
+      if (l.kind == 2) held_at.push_back(static_cast<int>(got_ins.size()));
+    }
+    ASSERT_EQ(got_ins.size(), drawn_ins.size());
+    ASSERT_EQ(got_q.size(), drawn_q.size());
+    for (std::size_t j = 0; j < after.size(); j++)
+      EXPECT_EQ(after[j].kind, cases[c].first ? (j < got_ins.size() ? 1 : 2) : before[j].kind)
+          << "line " << j + 2;
+    for (std::size_t j = 0; !cases[c].values && j < got_ins.size(); j++)
+      EXPECT_TRUE(got_ins[j].a == drawn_ins[j].a && got_ins[j].value == drawn_ins[j].value)
+          << "insertion " << j + 1;
+    for (std::size_t j = 0; j < got_q.size(); j++) {
+      int h = held_at[j];
+      EXPECT_TRUE(1 <= got_q[j].a && got_q[j].a <= h) << "query " << j + 1 << ": k " << got_q[j].a;
+      EXPECT_EQ(got_q[j].a, moved_k(cases[c].depth, drawn_q[j].a, h)) << "query " << j + 1;
+    }
   }
   Outcome verdicts = check();
   EXPECT_EQ(verdicts.status, 0) << verdicts.out << verdicts.err;

@@ -17,6 +17,18 @@ TEST_F(Batch, LargestTestPassesTheChecker) {
   EXPECT_EQ(verdict.out, ".11: ok (n = 214748, m = 785352)\n");
 }
 
+// The report without its slow models' lines: on the largest tests a run may end near the
+// threshold, and then which test and block size a line names may change from run to run.
+std::string unmeasured(const std::string& out) {
+  std::string r;
+  for (std::size_t at = 0, end; at < out.size(); at = end + 1) {
+    end = out.find('\n', at);
+    std::string line = out.substr(at, end - at);
+    if (line.find(" s here") == std::string::npos) r += line + "\n";
+  }
+  return r;
+}
+
 // Under an address-space limit that holds the check of one largest test, or
 // of a few, three of them go to as many threads as it holds: no thread runs
 // out of memory, and the output is that of --jobs 1.
@@ -39,7 +51,7 @@ TEST_F(Batch, AnAddressSpaceLimitHoldsFewerThreads) {
     SCOPED_TRACE(limit);
     Outcome r = under(limit, kthcheck + " --report --jobs 3");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, one.out);
+    EXPECT_EQ(unmeasured(r.out), unmeasured(one.out));
     EXPECT_EQ(r.err, "");
     r = under(limit, kthpack + " --jobs 3 plain . ../pack");
     EXPECT_EQ(r.status, 0);
@@ -71,55 +83,45 @@ class Shapes : public Batch {
   }
 };
 
-// The largest test of each shape catches the slow models that some test within the task's
-// limits can catch at 2 s, and the estimates in the hints are those of the tests they name.
+// Each slow model's line says what its measured run took: caught where the run reached 1.25
+// times the limit, else not. The models estimated at many times the limit are caught whatever
+// the machine; the answer models are caught by the tests that show their bugs.
+void expect_measured(const std::string& report) {
+  for (std::size_t at = 0; (at = report.find("caught: ", at)) != std::string::npos; at++) {
+    std::size_t end = report.find('\n', at), here = report.find(" s here", at);
+    if (here > end) continue;  // an answer model
+    std::size_t from = report.rfind(", ", here) + 2;
+    double seconds = report.compare(from, 11, "under 0.001") == 0
+                         ? 0
+                         : std::stod(report.substr(from, here - from));
+    // Two digits: a run that ended just short of 2.5 s reads 2.5 too.
+    if (at == 0 || report[at - 1] == '\n')
+      EXPECT_GE(seconds, 2.5) << report.substr(at, end - at);
+    else
+      EXPECT_LE(seconds, 2.5) << report.substr(at, end - at);
+  }
+}
+
 TEST_F(Shapes, LargestTestsCatchTheSlowModels) {
-  Outcome r = shaped("18\n10 10\n100000 100000\n107375 107375\n214748 785352\n",
+  Outcome r = shaped("18\n10 10\n100000 100000\n150000 150000\n214748 785352\n",
                      "--shape 13=top --shape 15=ascending --shape 16=descending --shape 17=dense"
                      " --shape 18=ids");
   ASSERT_EQ(r.status, 0) << r.err;
   r = check("--report");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(
-      r.out.substr(r.out.find("\ncaught") + 1),
-      "caught: k-th smallest (.11)\n"
-      "caught: k off by one (.11)\n"
-      "caught: later insertions counted (.11)\n"
-      "caught: 100000 elements (.13)\n"
-      "caught: 1000000 operations (.14)\n"
-      "caught: values below 2^30 (.13)\n"
-      "caught: unbalanced search tree (.15, about 182 s)\n"
-      "caught: walk from the largest (.12, about 11 s)\n"
-      "caught: walk from the nearer end (.12, about 5.4 s)\n"
-      "not caught: sorted array, kept ascending (slowest .16, about 1.3 s): no test within the task's "
-      "limits takes more than 2 s; the slowest, kthgen --shape N=descending, n = 214748, m = 785352, "
-      "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-      "not caught: sorted array, kept descending (slowest .15, about 1.3 s): no test within the task's "
-      "limits takes more than 2 s; the slowest, kthgen --shape N=ascending, n = 214748, m = 785352, "
-      "takes about 1.3 s and would catch it at a time limit below 1.1 s\n"
-      "caught: scan per query (.12, about 5.5 s)\n"
-      "caught: search tree with the id as priority (.18, about 371 s)\n"
-      "not caught: buckets over the value range (slowest .17, about 0.76 s): no test within the task's "
-      "limits takes more than 2 s; the slowest, kthgen --shape N=dense, n = 214748, m = 785352, takes "
-      "about 0.76 s and would catch it at a time limit below 0.61 s\n");
-  // At a limit that no test reaches, each slow model's slowest test takes what the hint says
-  // of the largest test of its shape, within 2 %.
-  r = check("--report --time-limit 1000");
-  int slow = 0;
-  for (std::size_t at = 0; (at = r.out.find("not caught: ", at)) != std::string::npos; at++) {
-    std::string line = r.out.substr(at, r.out.find('\n', at) - at);
-    std::size_t slowest = line.find("(slowest ."), hint = line.find("takes about ");
-    if (slowest == std::string::npos) continue;  // an answer model
-    slow++;
-    double measured = std::stod(line.substr(line.find(", about ", slowest) + 8));
-    double said = std::stod(line.substr(hint + 12));
-    EXPECT_NEAR(measured, said, said * 0.02) << line;
-  }
-  EXPECT_EQ(slow, 8);
+  for (const char* line :
+       {"\ncaught: k-th smallest (.11)\n", "\ncaught: k off by one (.11)\n",
+        "\ncaught: later insertions counted (.11)\n", "\ncaught: 100000 elements (.13)\n",
+        "\ncaught: 1000000 operations (.14)\n", "\ncaught: values below 2^30 (.13)\n",
+        "\ncaught: unbalanced search tree (.1", "\ncaught: walk from the largest (.",
+        "\ncaught: walk from the nearer end (.", "\ncaught: scan per query (.",
+        "\ncaught: search tree with the id as priority (.18, "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << " in\n" << r.out;
+  expect_measured(r.out);
 }
 
 // The sample set, made as examples/make-sample.sh makes it, covers every case and catches
-// every model that some test within the task's limits can catch at 2 s.
+// every answer model; what its slow lines say is what their runs measured.
 TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
   std::ifstream file(std::string(KTHGEN_SOURCE_DIR) + "/examples/control.txt");
   std::string control((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -127,8 +129,8 @@ TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
   auto shape = [&](int back, const char* name) {
     return " --shape " + std::to_string(last - back) + "=" + name;
   };
-  ASSERT_EQ(shaped(control, shape(3, "descending+top") + shape(2, "ascending") + shape(1, "dense") +
-                                shape(0, "ids"))
+  ASSERT_EQ(shaped(control, shape(5, "top") + shape(4, "descending") + shape(3, "ascending") +
+                                shape(2, "dense") + shape(1, "ids") + shape(0, "first+deep"))
                 .status,
             0);
   Outcome r = check("--report");
@@ -136,11 +138,11 @@ TEST_F(Shapes, TheSampleSetCoversEveryCaseAndCatchesEveryModel) {
   EXPECT_EQ(r.out.find("not covered"), std::string::npos) << r.out;
   for (std::size_t at = 0; (at = r.out.find("not caught: ", at)) != std::string::npos; at++) {
     std::string line = r.out.substr(at, r.out.find('\n', at) - at);
-    EXPECT_NE(line.find("no test within the task's limits takes more than 2 s"), std::string::npos)
-        << line;
+    EXPECT_NE(line.find(" s here"), std::string::npos) << line;  // a slow model, not an answer one
   }
   EXPECT_NE(r.out.find("\ncaught: search tree with the id as priority"), std::string::npos)
       << r.out;
+  expect_measured(r.out);
 }
 
 }  // namespace

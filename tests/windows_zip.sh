@@ -68,9 +68,9 @@ standin=$windows_build/kthrun_standin.exe
 export KTHRUN_CPP="Z:$standin copy Z:$tmp/built/{class}.exe {program}.exe"
 "$wine" cmd /c quickstart.bat > "$tmp/out" 2>&1 ||
   { cat quickstart.bat "$tmp/out"; fail "the cmd quick start failed in $PWD"; }
-# The README promises a set that covers every case and catches every wrong solution that a
-# test within the task's limits can catch; only the others may stay uncaught.
-if tr -d '\r' < "$tmp/out" | grep '^not c' | grep -v "no test within the task's limits"; then
+# The README promises a set that covers every case and catches every answer model; a slow
+# model's line says what its run measured on this machine (" s here"), caught or not.
+if tr -d '\r' < "$tmp/out" | grep '^not c' | grep -v " s here"; then
   fail "the quick start's report has the lines above"
 fi
 tr -d '\r' < "$tmp/out" | grep -q '^\.\.\\examples\\wrong\.cpp: \.[0-9]* wrong answer (.*; rejected as expected$' ||

@@ -34,20 +34,17 @@ const char* const HELP_HEAD =
     "own. Typed input ends with Ctrl-D (on Windows: Ctrl-Z, then Enter).\n"
     "\n";
 
-// After the line of limits, which help() makes from their one definition.
-const char* const HELP_BODY =
+// After the line of limits, which help() makes from their one definition; the shapes follow.
+const char* const HELP_SHAPES =
     "number below 11 writes no test.\n"
     "\n"
-    "--shape TESTS=SHAPE changes the values (or ids) of the tests TESTS, a number\n"
-    "(39) or a range (35-40); their kinds and k, and the other tests, stay as drawn.\n"
-    "Give it once for each group of tests. SHAPE joins with + at most one order\n"
-    "(ascending or descending), top, dense and ids, in any order (such as\n"
-    "ascending+dense+ids, descending+top):\n"
-    "  ascending    the values rise along the script\n"
-    "  descending   the values fall along the script\n"
-    "  top          all raised by one amount, so that the largest is 10000*n\n"
-    "  dense        replaced, in their order, by n consecutive integers from 1\n"
-    "  ids          the ids given again by value: the largest gets id 1, the next 2\n"
+    "--shape TESTS=SHAPE shapes the tests TESTS, a number (39) or a range (35-40):\n"
+    "their values, ids, the places of their queries or their k, from the same draws;\n"
+    "the other tests stay as drawn. Give it once for each group of tests. SHAPE\n"
+    "joins with +, in any order, at most one of each of\n";
+
+// After the shapes' lines.
+const char* const HELP_BODY =
     "\n"
     "KTHGEN_SEED: a number from 0 to 4294967295 (blanks and tabs around it are\n"
     "ignored). The same seed, control stream and shapes give the same files.\n"
@@ -68,11 +65,15 @@ const char* const HELP_EXAMPLES =
     "  kthcheck --report        check every test and list the cases that they cover\n"
     "  kthpack kattis . ../pkg  pack the tests for a judge (kattis, polygon, plain)\n";
 
-// kthgen's help, its limits and its system's lines in place.
+// kthgen's help, its limits, its shapes and its system's lines in place.
 std::string help() {
   std::string limits = "Limits: n 0 .. " + std::to_string(MAX_N) + "; m 0 .. " +
                        std::to_string(MAX_OPERATIONS) + " - n, and 0 when n = 0; a highest test\n";
-  return HELP_HEAD + limits + HELP_BODY + HELP_INTERRUPTS + platform::native(HELP_EXAMPLES);
+  std::string shapes = "  " + shape_list() +
+                       "\n(such as ascending+dense+ids, descending+top, first+deep):\n" +
+                       shape_help();
+  return HELP_HEAD + limits + HELP_SHAPES + shapes + HELP_BODY + HELP_INTERRUPTS +
+         platform::native(HELP_EXAMPLES);
 }
 
 // Refuses the command line before anything is read or written.
@@ -87,27 +88,6 @@ int test_number(const std::string& text) {
   if (text.find_first_not_of("0123456789") != std::string::npos) return -1;
   long long value = std::stoll(text);
   return value <= INT_MAX ? static_cast<int>(value) : -1;
-}
-
-// SHAPE: parts joined by +, at most one of each group: an order, top, dense, ids.
-bool shape_named(const std::string& text, Shape& shape) {
-  shape = {0, false, false, false};
-  for (std::size_t from = 0;;) {
-    std::size_t plus = text.find('+', from);
-    std::string part = text.substr(from, plus - from);
-    if (part == "top" && !shape.top)
-      shape.top = true;
-    else if (part == "dense" && !shape.dense)
-      shape.dense = true;
-    else if (part == "ids" && !shape.ids)
-      shape.ids = true;
-    else if ((part == "ascending" || part == "descending") && !shape.order)
-      shape.order = part == "ascending" ? 1 : -1;
-    else
-      return false;
-    if (plus == std::string::npos) return true;
-    from = plus + 1;
-  }
 }
 
 // Reads the argument of one --shape into s; returns why it is refused, or "".
@@ -126,9 +106,8 @@ std::string parse_shape(const std::string& arg, ShapedTests& s) {
   if (s.first < FIRST_TEST)
     return "test " + std::to_string(s.first) + " is below 11 (tests start at 11)";
   if (!shape_named(shape, s.shape))
-    return "unknown shape \"" + shape +
-           "\"; the shapes are ascending or descending, top, dense and ids,"
-           " joined by + with at most one of each (such as ascending+dense+ids)";
+    return "unknown shape \"" + shape + "\"; the shapes are " + shape_list() +
+           ", joined by + with at most one of each (such as ascending+dense+ids)";
   return "";
 }
 

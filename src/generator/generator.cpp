@@ -1,6 +1,5 @@
+// The drawn operation script: the draws of its kinds, ids, values and k, and its lines.
 #include "generator.h"
-
-#include <algorithm>
 
 #include "../driver/tables.h"
 #include "../output/output.h"
@@ -57,29 +56,7 @@ void generate_script(int n, int m) { draw_script(n, m, true); }
 
 void generate_shaped_script(int n, int m, Shape shape) {
   draw_script(n, m, false);
-  if (shape.order) {
-    // The j-th insertion along the script gets the j-th value in the shape's order.
-    std::sort(V.begin(), V.end());
-    int j = shape.order > 0 ? 0 : n - 1;
-    for (int i = 0; i < n + m; i++) {
-      if (A[i].kind != 1) continue;
-      A[i].arg2 = V[j].first;
-      V[j].second = i;
-      j += shape.order;
-    }
-  }
-  if (shape.dense) {
-    std::sort(V.begin(), V.end());
-    for (int j = 0; j < n; j++) A[V[j].second].arg2 = V[j].first = j + 1;
-  }
-  if (shape.top && n > 0) {
-    int raise =
-        VALUE_POOL_FACTOR * VALUE_STEP_MAX * n - std::max_element(V.begin(), V.end())->first;
-    for (auto& [value, i] : V) A[i].arg2 = value += raise;
-  }
-  if (shape.ids) {
-    std::sort(V.begin(), V.end());
-    for (int j = 0; j < n; j++) A[V[j].second].arg1 = n - j;
-  }
+  for (const ShapeRow* row : shape.at)
+    if (row) row->act(n, m);
   for (int i = 0; i < n + m; i++) write_op(A[i]);
 }

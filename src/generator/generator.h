@@ -1,20 +1,14 @@
 #pragma once
+// The random operation script of a test, as drawn or shaped.
+#include "shapes.h"
 
 constexpr int VALUE_STEP_MAX = 2000;
 constexpr int VALUE_POOL_FACTOR = 5;
-
-// What a shaped test does to its drawn values.
-struct Shape {
-  int order;   // 1 rising along the script, -1 falling, 0 as drawn
-  bool top;    // raised by one amount, so that the largest is 10000·n
-  bool dense;  // replaced, in their order, by n consecutive integers
-  bool ids;    // the ids given again by descending value: the largest gets id 1
-};
 
 // Writes the n insertions and m queries of one test through output::put,
 // filling the operation table and appending one pair per insertion to V.
 void generate_script(int n, int m);
 
-// The same script from the same draws, with its values reassigned by the
-// shape before it is written; V holds the new values, sorted when shaped by value.
+// The same script from the same draws, reshaped by the shape's stages in their order before
+// it is written; V holds a pair for each insertion of the shaped script.
 void generate_shaped_script(int n, int m, Shape shape);

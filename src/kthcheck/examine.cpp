@@ -118,7 +118,8 @@ Facts facts_of(const Script& s, Totals& total) {
   auto& t = total.t;
   for (int i = 0; i < M; i++)
     if (!MODELS[i].variants) t[1][0][i] = t[0][0][i], t[1][1][i] = t[0][1][i];
-  Facts f{covers(s), std::vector<long long>(M), std::vector<long long>(M), std::vector<double>(M)};
+  Facts f{covers(s), std::vector<long long>(M), std::vector<long long>(M), std::vector<double>(M),
+          std::vector<int>(M)};
   double io = IO_NS * 1e-9 * (static_cast<long long>(s.n) + s.m);
   for (int i = 0; i < M; i++) {
     const Model& md = MODELS[i];
@@ -129,6 +130,8 @@ Facts facts_of(const Script& s, Totals& total) {
     f.steps[i] = t[v][0][i] + t[v][1][i];
     f.insertion_steps[i] = t[v][0][i];
     f.seconds[i] = md.insertion_ns > 0 ? seconds[v] : 0;
+    f.variant[i] = v;
+    if (md.simulate) f.steps[i] = md.simulate(s);
   }
   return f;
 }
@@ -149,9 +152,8 @@ Facts examine(const Script& s) {
   Totals total;  // [variant][query]: the steps of each model
   for (auto& v : total.t) v[0].assign(M, 0), v[1].assign(M, 0);
   int inserted = 0;
-  bool high = false;
   for (const RefOp& op : s.ops) {
-    Step st{op.kind == 2, op.a, inserted, 0, 0, 0, high, {0, 0}, {0, 0}};
+    Step st{op.kind == 2, op.a, inserted, 0, 0, 0, {0, 0}, {0, 0}};
     int r = st.rank = st.query ? held.kth(op.a) : rk.of_insertion[inserted];
     int g = st.query ? op.a - 1 : held.up_to(r - 1);  // the held ranks below r
     // Held ranks in lo .. r - 1 and in r + 1 .. hi; a short range by the marks.
@@ -181,7 +183,6 @@ Facts examine(const Script& s) {
       at[r].held = 1;
       st.greater = g;
       inserted++;
-      high = high || op.value >= (1 << 30);
     }
     st.depth = at[r].depth;
     for (int i = 0; i < M; i++)

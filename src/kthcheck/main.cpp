@@ -21,9 +21,9 @@ const char* const USAGE =
     "       kthcheck --report [--time-limit SECONDS] [FOLDER]\n"
     "                                    check, then list the edge cases that the tests cover,\n"
     "                                    the classic wrong solutions that they catch (a slow\n"
-    "                                    one where a test's estimated time is 1.25 times the\n"
-    "                                    time limit, default 2 seconds) and the input files\n"
-    "                                    that repeat an earlier one\n"
+    "                                    one where its fastest form, run here on a test, takes\n"
+    "                                    1.25 times the time limit, default 2 seconds) and the\n"
+    "                                    input files that repeat an earlier one\n"
     "       kthcheck --answers FILE.in   check an input file, then write its answers on\n"
     "                                    standard output, for a script (a refused input leaves\n"
     "                                    a redirected file empty: --write-answers writes none)\n"
@@ -209,6 +209,7 @@ int check_tests(const Options& o, const std::vector<Entry>& entries) {
     return true;
   };
   parallel::run(entries.size(), parallel::threads(o.jobs, entries.size()), work, take);
+  if (o.report) coverage.time_models(trial::cpu());
   if (o.report)
     for (const std::string& line : coverage.lines()) platform::print(stdout, line + "\n");
   if (!flushed()) error(std::string("cannot write the verdicts: ") + std::strerror(errno));

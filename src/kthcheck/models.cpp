@@ -55,11 +55,10 @@ const Model MODELS[] = {
      "add a test with a query of k > 100000", 0, 0, false, true},
     {"1000000 operations", 1000000, [](const Step&, int) -> long long { return 1; }, 0, 0,
      "add a test with n + m > 1000000", 0, 0, false, true},
-    {"values below 2^30", 0, [](const Step& s, int) -> long long { return s.query && s.high; }, 0,
-     0,
-     "add a test with kthgen --shape N=top, n >= 107375 and queries after its largest value, such as "
-     "n = 107375, m = 107375",
-     0, 0},
+    {"values below 2^30", 0, [](const Step&, int) -> long long { return 0; }, 0, 0,
+     "add a test with kthgen --shape N=top, n near 150000 (values on both sides of 2^30) and queries "
+     "after its largest values, such as n = 150000, m = 150000",
+     0, 0, false, false, "", false, high_misses},
     {"unbalanced search tree", 0, [](const Step& s, int) { return s.depth; }, 1.9, 1.9, "ascending",
      23058459126, 72806032240},
     {"walk from the largest", 0, [](const Step& s, int) { return s.query ? s.k : 0; }, 4.3, 4.3, "",
@@ -67,18 +66,28 @@ const Model MODELS[] = {
     {"walk from the nearer end", 0,
      [](const Step& s, int) { return s.query ? std::min(s.k, s.inserted - s.k + 1) : 0; }, 4.3, 4.3,
      "", 0, 36365297369},
-    {"sorted array, kept ascending", 0, [](const Step& s, int) { return s.query ? 0 : s.greater; },
-     0.049, 0, "descending", 23058244378, 0},
-    {"sorted array, kept descending", 0,
+    {"sorted array of 4-byte values, kept ascending", 0,
+     [](const Step& s, int) { return s.query ? 0 : s.greater; }, 0.049, 0, "descending",
+     23058244378, 0, false, false, "(value, id) pairs instead of 4-byte values are slower there"},
+    {"sorted array of 4-byte values, kept descending", 0,
      [](const Step& s, int) { return s.query ? 0 : s.inserted - s.greater; }, 0.049, 0, "ascending",
-     23058244378, 0},
+     23058244378, 0, false, false, "(value, id) pairs instead of 4-byte values are slower there"},
     {"scan per query", 0, [](const Step& s, int) { return s.query ? s.inserted : 0; }, 1.1, 1.1, "",
      0, 145501796581},
     {"search tree with the id as priority", 0, [](const Step& s, int v) { return s.treap[v]; }, 4.4,
      4.4, "ids", 11542497139, 72696549693, true},
-    {"buckets over the value range", 0,
+    {"buckets of 4-byte values over the value range", 0,
      [](const Step& s, int v) { return s.query ? s.bucket[0] : s.bucket[v]; }, 0.049, 0.45, "dense",
-     11516176720, 785352, true},
+     11516176720, 785352, true, false,
+     "buckets filled from one end, or of (value, id) pairs, are slower on kthgen --shape "
+     "N=dense+ascending and N=dense+descending"},
+    // Counts over blocks of BLOCK ranks: the blocks above the answer's, then the ranks of its
+    // own up to the answer.
+    {"blocks of ranks walked from the top", 0,
+     [](const Step& s, int) -> long long {
+       return s.query ? (s.rank - 1) / BLOCK + (s.rank - 1) % BLOCK + 2 : 1;
+     },
+     0.23, 0.23, "first+deep", 214748, 9908966571, false, false, "", true},
 };
 
 const int MODEL_COUNT = static_cast<int>(std::size(MODELS));

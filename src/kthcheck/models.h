@@ -14,7 +14,6 @@ struct Step {
   int rank;         // descending rank among the test's n values: the new element's or the answer's
   long long depth;  // depth in the unbalanced search tree (root 1): the new node's or the answer's
   long long greater;    // an insertion: the greater values held before it
-  bool high;            // a query: a value of 2^30 or more was inserted before it
   long long treap[2];   // depth in the treap with the id as priority, smallest or largest id at the
                         // root: where the new node is attached, or the answer's (a lower bound)
   long long bucket[2];  // an insertion: the greater and the smaller values held in its bucket;
@@ -25,7 +24,9 @@ struct Step {
 // A model of a wrong solution. One that answers wrongly costs 1 per answer that differs, and
 // is caught by a test that costs it more than `limit`. A slow one counts steps; where it has
 // two real variants, variant(s, 0) and variant(s, 1) give each one's steps and the cheaper
-// total counts. It is caught where its estimated time is 1.25 times the time limit or more.
+// total counts. Its estimated time only chooses the tests on which its fastest real form (in
+// forms.h, of the same name) is run; it is caught where that run takes 1.25 times the time
+// limit or more.
 struct Model {
   const char* name;
   long long limit;                          // an answer model's threshold
@@ -37,7 +38,16 @@ struct Model {
                                             // size (kthgen_rates --worst, seed 1)
   bool variants = false;                    // whether variant 1 differs from variant 0
   bool at_largest = false;  // an answer model whose hint ends ", such as " largest()
+  const char* slower = "";  // a slow model: its common slower forms and what makes them slow
+  bool sized = false;       // blocks of ranks: run at several sizes, the steps at BLOCK
+  long long (*simulate)(const Script& s) = nullptr;  // an answer model run whole, not by cost
 };
+
+// The answers that differ for "values below 2^30" in the most lenient of its forms (high.cpp).
+long long high_misses(const Script& s);
+
+// The block size at which the blocks model counts its steps.
+constexpr int BLOCK = 16;
 
 // A fast correct solution, per operation read and answered.
 extern const double IO_NS;

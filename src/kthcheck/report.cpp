@@ -22,36 +22,15 @@ std::string without_crs(const std::string& bytes) {
 
 }  // namespace
 
-namespace {
-
-// Seconds as the report prints them: two digits, or whole seconds from 10 s.
-std::string secs(double t) {
-  char b[32];
-  std::snprintf(b, sizeof b, t < 10 ? "%.2g" : "%.0f", t);
-  return b;
-}
-
-// An estimate as the lines give it: "about S s", or "under 0.001 s".
-std::string about(double t) { return t < 0.001 ? "under 0.001 s" : "about " + secs(t) + " s"; }
-
-// A slow model's estimate on its slowest test within the task's limits, n = 214748, m = 785352.
-double worst(const Model& md) {
-  return 1e-9 * (IO_NS * MAX_OPERATIONS + md.insertion_ns * md.worst_insertion +
-                 md.query_ns * md.worst_query);
-}
-
-}  // namespace
-
 Report::Report(double time_limit)
-    : limit_(time_limit), caught_(wrong::count()), slowest_(wrong::count(), {"", -1}) {}
+    : limit_(time_limit),
+      caught_(wrong::count()),
+      slowest_(wrong::count()),
+      candidates_(wrong::count()),
+      timed_(wrong::count()) {}
 
-// Once every model is caught, a test can add only the cases it covers.
 Facts Report::measure(const Script& script, const std::string& in) const {
-  Facts f;
-  if (all_caught_)
-    f.covers = covers(script);
-  else
-    f = examine(script);
+  Facts f = examine(script);
   f.hash = std::hash<std::string>()(without_crs(in));
   return f;
 }
@@ -60,15 +39,14 @@ void Report::fold(const std::string& label, const Facts& facts, const std::files
   for (int i = 0; i < CASES; i++)
     if (facts.covers[i] && first_[i].empty()) first_[i] = label;
   for (int i = 0; i < static_cast<int>(facts.steps.size()); i++) {
-    bool slow = MODELS[i].insertion_ns > 0;
-    if (slow && facts.seconds[i] > slowest_[i].second) slowest_[i] = {label, facts.seconds[i]};
-    bool caught =
-        slow ? facts.seconds[i] >= CATCH_MARGIN * limit_ : facts.steps[i] > MODELS[i].limit;
-    if (caught && caught_[i].empty())
-      caught_[i] = label + (slow ? ", " + about(facts.seconds[i]) : "");
+    if (MODELS[i].insertion_ns == 0) {
+      if (facts.steps[i] > MODELS[i].limit && caught_[i].empty()) caught_[i] = label;
+      continue;
+    }
+    Candidate c{facts.seconds[i], label, path, facts.variant[i]};
+    if (c.estimate > slowest_[i].estimate) slowest_[i] = c;
+    if (c.estimate >= limit_ / 2) candidates_[i].push_back(c);
   }
-  all_caught_ =
-      std::none_of(caught_.begin(), caught_.end(), [](const std::string& l) { return l.empty(); });
   // Only a hash of each input is kept; a match is confirmed by reading both files again.
   auto [from, to] = inputs_.equal_range(facts.hash);
   std::string bytes, earlier, reason;
@@ -82,6 +60,7 @@ void Report::fold(const std::string& label, const Facts& facts, const std::files
 void Report::add(const std::string& label, const Script& script, const std::string& in,
                  const std::filesystem::path& path) {
   fold(label, measure(script, in), path);
+  held_[label] = script;
 }
 
 std::vector<std::string> Report::lines() const {
@@ -90,31 +69,14 @@ std::vector<std::string> Report::lines() const {
     r.push_back(first_[i].empty()
                     ? std::string("not covered: ") + case_name(i)
                     : std::string("covered: ") + case_name(i) + " (" + first_[i] + ")");
-  for (std::size_t i = 0; i < caught_.size(); i++) {
+  for (int i = 0; i < MODEL_COUNT; i++) {
     const Model& md = MODELS[i];
-    if (!caught_[i].empty()) {
+    if (md.insertion_ns > 0)
+      r.push_back(slow_line(i));
+    else if (!caught_[i].empty())
       r.push_back(std::string("caught: ") + md.name + " (" + caught_[i] + ")");
-      continue;
-    }
-    std::string line = std::string("not caught: ") + md.name;
-    if (md.insertion_ns == 0) {
-      r.push_back(line + ": " + hint_of(md));
-      continue;
-    }
-    if (!slowest_[i].first.empty())
-      line += " (slowest " + slowest_[i].first + ", " + about(slowest_[i].second) + ")";
-    std::string test =
-        (*md.hint ? "kthgen --shape N=" + std::string(md.hint) + ", " : std::string("")) +
-        largest();
-    double w = worst(md);
-    if (w >= CATCH_MARGIN * limit_)
-      line += ": add a test with " + test + " (" + about(w) + ")";
-    else if (char margin[16]; std::snprintf(margin, sizeof margin, "%g x ", CATCH_MARGIN) > 0)
-      line += ": no test within the task's limits takes more than " +
-              (w < limit_ ? "" : std::string(margin)) + secs(limit_) + " s; the slowest, " + test +
-              ", takes " + about(w) + " and would catch it at a time limit below " +
-              secs(w / CATCH_MARGIN) + " s";
-    r.push_back(line);
+    else
+      r.push_back(std::string("not caught: ") + md.name + ": " + hint_of(md));
   }
   r.insert(r.end(), duplicates_.begin(), duplicates_.end());
   return r;

@@ -1,7 +1,7 @@
 #pragma once
 // Threads through the system's own interface (pthreads, or Windows' threads
 // with the C runtime's _beginthreadex), so that no thread library ships
-// beside the Windows programs, and what the machine offers them.
+// beside the Windows programs, what the machine offers them, and a thread's CPU time.
 #include <cstddef>
 #include <cstdint>
 
@@ -29,5 +29,8 @@ int cores();
 // available, and on Linux by the room under the address-space limit, where a
 // new thread also reserves a malloc arena of its own.
 std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes);
+
+// The CPU time that the calling thread has used, in seconds (user and system).
+double thread_cpu_seconds();
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 // thread.h on Linux: pthreads, the processors of the affinity mask, and the memory
-// that more threads could take (the physical memory, the address-space limit).
+// that more threads could take (the physical memory, the address-space limit), a
+// thread's CPU time.
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,6 +85,12 @@ std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes) {
     fit = std::min(fit, 1 + left / (bytes + stack_bytes + ARENA));
   }
   return fit;
+}
+
+double thread_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // thread.h on Windows: _beginthreadex, the processors of the affinity mask and
-// the physical memory that more threads could take.
+// the physical memory that more threads could take, a thread's CPU time.
 #include <process.h>
 #include <windows.h>
 
@@ -58,6 +58,17 @@ std::uint64_t threads_that_fit(std::uint64_t bytes, std::size_t stack_bytes) {
   std::uint64_t physical = status.ullAvailPhys / bytes,
                 virt = status.ullAvailVirtual / (bytes + stack_bytes);
   return physical < virt ? physical : virt;
+}
+
+// GetThreadTimes counts in 100 ns units, advanced at each clock tick (about 16 ms).
+double thread_cpu_seconds() {
+  FILETIME created, ended, kernel, user;
+  if (!GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user)) return 0;
+  auto ticks = [](const FILETIME& f) {
+    return static_cast<double>((static_cast<std::uint64_t>(f.dwHighDateTime) << 32) |
+                               f.dwLowDateTime);
+  };
+  return 1e-7 * (ticks(kernel) + ticks(user));
 }
 
 }  // namespace platform
