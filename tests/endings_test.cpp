@@ -142,7 +142,9 @@ const char* const STACK_NOTE =
 const StackLimit stack_limits[] = {
     {"kthgen", "kthgen", "< ../control", nullptr, nullptr},
     {"kthcheck", "kthcheck", "--jobs 1", nullptr, nullptr},
-    {"kthcheck_jobs", "kthcheck", "--jobs 4 --report", nullptr, nullptr},
+    // the report's measured runs take what they take: their figures differ from run to run
+    {"kthcheck_jobs", "kthcheck", "--jobs 4 --report", "caught: later insertions counted (.11)",
+     nullptr},
     {"kthpack", "kthpack", "--jobs 1 kattis . ../pack", nullptr, nullptr},
     {"kthpack_jobs", "kthpack", "--jobs 4 --samples 11 kattis . ../pack", nullptr, nullptr},
     // kthrun says once that the shell's stack cap is below what its runs may take
