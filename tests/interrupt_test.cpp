@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "e2e_support.h"
@@ -23,6 +24,9 @@ class Interrupted : public Batch {
  protected:
   pid_t pid = -1;
   int control = -1;  // write end of the program's standard input
+  // After the program's name: one test at a time, whose input file exists
+  // while its pair is awaited (tests/jobs_test.cpp interrupts a parallel batch).
+  std::vector<std::string> options = {"--jobs", "1"};
 
   void TearDown() override {
     if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
@@ -39,6 +43,7 @@ class Interrupted : public Batch {
     if (runner && *runner) prefix.push_back(runner);
     const char* exe = std::getenv("KTHGEN_E2E_EXE");
     prefix.push_back(exe && *exe ? exe : KTHGEN_EXE);
+    prefix.insert(prefix.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& word : prefix) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -231,6 +236,32 @@ TEST_F(Signaled, InTheMiddleOfALargeTestRemovesItsPartialFile) {
   EXPECT_TRUE(signaled_by(status, SIGTERM));
   EXPECT_EQ(err(), DURING_12);
   EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out"}));
+}
+
+// A parallel batch stopped in the middle: the tests named until then whole and
+// exact (as --jobs 1 writes them), nothing of the others, no worker's file left.
+TEST_F(Signaled, InTheMiddleOfAParallelBatchKeepsOnlyTheWholeTests) {
+  std::string pairs;
+  for (int t = 11; t < 40; t++) pairs += t % 3 ? "100000 200000\n" : "30 20\n";
+  for (const char* jobs : {"3", "8"}) {
+    SCOPED_TRACE(jobs);
+    clear();
+    options = {"--jobs", jobs};
+    start("40\n" + pairs);  // the pair of test 40 never comes: the run cannot end by itself
+    ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".13.out"); }));
+    EXPECT_TRUE(signaled_by(stop(SIGINT), SIGINT));
+    std::vector<std::string> left = files();
+    int whole = static_cast<int>(left.size() / 2);  // tests 11 .. 10 + whole
+    EXPECT_EQ(err(), "kthgen: interrupted during test " + std::to_string(11 + whole) +
+                         "; its files were removed\n");
+    std::map<std::string, std::string> kept = snapshot(dir);
+    clear();
+    setenv("KTHGEN_SEED", "5", 1);
+    Outcome one = tool("kthgen", "--jobs 1", std::to_string(10 + whole) + "\n" + pairs);
+    unsetenv("KTHGEN_SEED");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(snapshot(dir), kept);
+  }
 }
 
 // SIGKILL cannot be caught: the test in progress stays partial, and kthcheck says so.
