@@ -126,12 +126,13 @@ TEST_F(Jobs, AFailureInTheMiddleLeavesTheTestsBeforeItWhole) {
     std::string limit = full ? "ulimit -f 4096" : "";
     Written one = generate("--jobs 1", c.control, c.set_up, limit);
     EXPECT_EQ(one.outcome.status, 1);
-    EXPECT_EQ(one.outcome.err, c.message);
+    if (!foreign_runner())
+      EXPECT_EQ(one.outcome.err, c.message);  // Wine words a system error its own way
     for (const char* jobs : JOBS) {
       SCOPED_TRACE(jobs);
       Written many = generate(jobs, c.control, c.set_up, limit);
       EXPECT_EQ(many.outcome.status, 1);
-      EXPECT_EQ(many.outcome.err, c.message);
+      EXPECT_EQ(many.outcome.err, one.outcome.err);
       EXPECT_TRUE(many.files == one.files)
           << many.files.size() << " files, not " << one.files.size();
     }
