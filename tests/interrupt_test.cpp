@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -416,6 +417,28 @@ TEST_P(CtrlCs, RemoveOnlyTheTestInProgress) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
   EXPECT_EQ(err(), c.message);
   EXPECT_EQ(check().out, c.verdicts);
+}
+
+// A parallel batch under Wine: the workers end, their files go, the tests
+// named until then stay whole.
+TEST_F(CtrlC, InTheMiddleOfAParallelBatchKeepsOnlyTheWholeTests) {
+  std::string control = "40\n";
+  for (int t = 11; t < 40; t++) control += t % 3 ? "100000 200000\n" : "30 20\n";
+  options = {"--jobs", "3"};
+  start(control);  // the pair of test 40 never comes
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".13.out"); }));
+  pid_t target = windows_program();
+  if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
+  int status = stop(SIGINT, target);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
+  std::vector<std::string> left = files(), whole;
+  for (int t = 11; t < 11 + static_cast<int>(left.size() / 2); t++)
+    for (const char* end : {".in", ".out"}) whole.push_back("." + std::to_string(t) + end);
+  std::sort(whole.begin(), whole.end());
+  EXPECT_EQ(left, whole);
+  EXPECT_EQ(err(), "kthgen: interrupted during test " + std::to_string(11 + left.size() / 2) +
+                       "; its files were removed\r\n");
+  EXPECT_EQ(check().status, 0);
 }
 
 // While the main flow writes, the handler waits: a test being written is
