@@ -97,10 +97,55 @@ const FileLimit file_limits[] = {
     {"kthcheck_answers", SMALL_THEN_LARGE, "", "kthcheck", "--answers .12.in", 2,
      "kthcheck: cannot write the answers: File too large\n", SET},
     {"kthpack", SMALL_THEN_LARGE, "", "kthpack", "plain . ../pack", 2,
-     "kthpack: cannot write ../pack/12.in: File too large\n", SET},
+     "kthpack: cannot write ../pack.kthpack-new/12.in: File too large\n", SET},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, FileLimits, testing::ValuesIn(file_limits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ulimit -s 64: the main thread's stack is small, and each worker's is its own
+// size: every program does its whole work as it does without the limit.
+struct StackLimit {
+  const char* name;
+  const char* program;
+  const char* args;
+  const char* out_has;  // for output with figures (times, memory): a part of it, else all of it
+};
+
+void PrintTo(const StackLimit& c, std::ostream* os) { *os << c.name; }
+
+class StackLimits : public Native, public testing::WithParamInterface<StackLimit> {};
+
+TEST_P(StackLimits, ChangeNothing) {
+  const StackLimit& c = GetParam();
+  ASSERT_EQ(run(SMALL_THEN_LARGE).status, 0);
+  Outcome plain = shell("", c.program, c.args);
+  auto made = snapshot(root);
+  fs::remove_all(root / "pack");
+  Outcome small = shell("ulimit -s 64 && ", c.program, c.args);
+  EXPECT_EQ(small.status, plain.status);
+  EXPECT_EQ(small.err, plain.err);
+  if (c.out_has)
+    EXPECT_NE(small.out.find(c.out_has), std::string::npos) << small.out;
+  else
+    EXPECT_EQ(small.out, plain.out);
+  fs::remove(root / "stdout");  // the two runs' own output, compared above
+  fs::remove(root / "stderr");
+  made.erase("stdout"), made.erase("stderr");
+  EXPECT_EQ(snapshot(root), made);
+}
+
+const StackLimit stack_limits[] = {
+    {"kthgen", "kthgen", "< ../control", nullptr},
+    {"kthcheck", "kthcheck", "--jobs 1", nullptr},
+    {"kthcheck_jobs", "kthcheck", "--jobs 4 --report", nullptr},
+    {"kthpack", "kthpack", "--jobs 1 kattis . ../pack", nullptr},
+    {"kthpack_jobs", "kthpack", "--jobs 4 --samples 11 kattis . ../pack", nullptr},
+    {"kthrun", "kthrun", "--jobs 1 . --rejected cat", "cat: .11 wrong answer"},
+    {"kthrun_jobs", "kthrun", "--jobs 4 . --rejected cat", "cat: .11 wrong answer"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, StackLimits, testing::ValuesIn(stack_limits),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ulimit -v a little above what a small run needs: the largest test runs out

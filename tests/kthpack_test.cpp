@@ -171,7 +171,10 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
   fs::create_directories(dir / "pkg/data/secret");
   write("pkg/data/secret/a.in", "");
   write("pkg/data/secret/b.ans", "");
-  fs::create_directories(dir / "cut/tests.kthpack-new");
+  fs::create_directories(dir / "cut/tests.kthpack-new");  // beside a tests folder, and without one
+  fs::create_directories(dir / "cut/tests");
+  fs::create_directories(dir / "new/tests.kthpack-new");
+  fs::create_directories(dir / "gone.kthpack-new");  // a new DEST's
   fs::create_directories(dir / "linked/data");
   fs::create_symlink("../../pkg/data/secret", dir / "linked/data/secret");
   write("file", "");
@@ -238,6 +241,17 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
            ".kthpack-new is left from a kthpack --replace run that was cut off; it holds the old set or the "
            "new one, perhaps in part, and perhaps other files of cut" +
            added("/tests") + ": keep what you need of it and remove it"},
+      {"polygon set new",
+       "new" + added("/tests") +
+           ".kthpack-new is left from a kthpack run that was cut off before it named it new" +
+           added("/tests") + "; it holds a new set, perhaps in part: remove it"},
+      {"polygon --replace set new",
+       "new" + added("/tests") +
+           ".kthpack-new is left from a kthpack run that was cut off before it named it new" +
+           added("/tests") + "; it holds a new set, perhaps in part: remove it"},
+      {"plain set gone/",
+       "gone.kthpack-new is left from a kthpack run that was cut off before it named it gone/; it "
+       "holds a new set, perhaps in part: remove it"},
       {"kattis --replace set linked",
        "linked" + added("/data/secret") +
            " is a symbolic link, and --replace swaps folders, not links: make linked" +
@@ -347,6 +361,40 @@ TEST_F(Kthpack, AKattisPackageWithClashingNumbersIsNumberedAnew) {
   EXPECT_EQ(check("k1").status, 0);
 }
 
+// Six runs at once into one new DEST: one writes it, every other gives the
+// lock's message, and no temporary folder is left.
+TEST_F(Kthpack, RunsIntoOneNewDestAtOnce) {
+  const char* runner = std::getenv("KTHGEN_E2E_RUNNER");
+  std::string r = std::string(runner ? runner : "") + " ";
+  std::string k = r + shell_quoted(program_path("kthpack"));
+  fs::create_directory(dir /
+                       "set");  // 30 tests: the first run is still at work when the last starts
+  ASSERT_EQ(execute("cd set && printf '40\\n20000 20000\\n' | " + r +
+                    shell_quoted(program_path("kthgen")))
+                .status,
+            0);
+  for (int round = 0; round < 5; round++) {
+    SCOPED_TRACE(round);
+    fs::remove_all(dir / "one");
+    execute("for i in 1 2 3 4 5 6; do (" + k +
+            " kattis set one > /dev/null 2> err$i; echo $? > status$i) & done; wait");
+    int written = 0;
+    for (int i = 1; i <= 6; i++) {
+      std::string n = std::to_string(i), err = read_bytes(dir / ("err" + n));
+      if (read_bytes(dir / ("status" + n)) == "0\n" && err.empty()) {
+        written++;
+        continue;
+      }
+      EXPECT_EQ(read_bytes(dir / ("status" + n)), "2\n");
+      err.erase(std::remove(err.begin(), err.end(), '\r'), err.end());  // CR LF under Wine
+      EXPECT_EQ(err, "kthpack: another kthgen or kthpack is writing into one\n");
+    }
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(check("one").status, 0);
+    EXPECT_FALSE(fs::exists(dir / "one.kthpack-new"));
+  }
+}
+
 // A file of the set that cannot be read (a link to /proc/self/mem, whose first
 // byte no read can have) is named inside its folder, on Windows with '\\' in
 // all that kthpack adds.
@@ -431,9 +479,11 @@ TEST_F(Kthpack, AFailedWriteRemovesWhatTheRunCreated) {
     const char* dest;
     const char* err;
   } cases[] = {
-      {"1", "a/b/pack", "cannot write a/b/pack/data/secret/11.in: No space left on device"},
-      {"4", "a/b/pack", "cannot write a/b/pack/data/secret/12.ans: No space left on device"},
-      {"6", "empty", "cannot write empty/data/secret/13.ans: No space left on device"},
+      {"1", "a/b/pack",
+       "cannot write a/b/pack.kthpack-new/data/secret/11.in: No space left on device"},
+      {"4", "a/b/pack",
+       "cannot write a/b/pack.kthpack-new/data/secret/12.ans: No space left on device"},
+      {"6", "empty", "cannot write empty/data/secret.kthpack-new/13.ans: No space left on device"},
       {"999", "file/pack", "file exists and is not a folder"},
   };
   std::vector<std::string> before = tree(root);
@@ -542,7 +592,9 @@ TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
     int status = 0;
     for (int attempt = 0; attempt < 5; attempt++) {
       start(c.dest, c.jobs);
-      ASSERT_TRUE(wait_for(dir / c.dest / "011.in"));
+      // a new DEST is written under its temporary name
+      std::string written = c.dest == "../empty" ? c.dest : c.dest + ".kthpack-new";
+      ASSERT_TRUE(wait_for(dir / written / "011.in"));
       kill(pid, c.signal);
       waitpid(pid, &status, 0);
       pid = -1;
@@ -844,9 +896,9 @@ TEST_F(KthpackPackage, AFullFileSystemLeavesTheOldSetWhole) {
 
 // The edges of a run, native only (strace, flock, unshare, ulimit): another run
 // holding DEST or SOURCE, an alias of SOURCE, an interrupt while the set is
-// read, a read error in the check and in the copy, a file changed between its
-// check and its copy, a file-size limit, and a list of files that cannot be
-// written (the set then stays, complete). A row whose tool the machine refuses
+// read, a read error in the check and in the copy, a failed fstat, a file
+// changed between its check and its copy, a file-size limit, and a list of
+// files that cannot be written (the set then stays, complete). A row whose tool the machine refuses
 // (a container without user namespaces or ptrace) is passed over, and the test
 // then skips, naming it.
 TEST_F(Kthpack, TheEdgesOfARun) {
@@ -888,16 +940,21 @@ TEST_F(Kthpack, TheEdgesOfARun) {
       {"strace",
        strace + twelve + " -e inject=read:error=EIO:when=3 " + k + " --jobs 1 kattis set pk",
        "cannot read set/.12.in: Input/output error", 2, false},  // in the copy
+      // what .12.in is cannot be learned (its fstat fails): a read error, not a verdict on it
+      {"strace",
+       strace + twelve + " -e inject=fstat,newfstatat:error=EIO:when=1 " + k +
+           " --jobs 1 kattis set pk",
+       "cannot read set/.12.in: Input/output error", 2, false},
       // one thread: the open delayed is the second, the copy's
       {"strace",
        "(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k +
            " --jobs 1 kattis set pk &" +
-           " while [ ! -e pk/data/secret/11.ans ]; do sleep 0.01; done;" +
+           " while [ ! -e pk.kthpack-new/data/secret/11.ans ]; do sleep 0.01; done;" +
            " printf 9 | dd of=set/.12.in bs=1 conv=notrunc 2>/dev/null; wait $!)",
        "set/.12.in changed after it was checked; what this run wrote was removed", 1, false},
       // every file fails, on as many threads: the first in set order is the one named
       {"", "(ulimit -f 1; " + k + " --jobs 4 kattis big pk)",
-       "cannot write pk/data/secret/11.in: File too large", 2, false},
+       "cannot write pk.kthpack-new/data/secret/11.in: File too large", 2, false},
       {"", "(" + k + " kattis set pk > /dev/full)",
        "cannot write the list of files: No space left on device; the set is complete in pk", 2,
        true},
@@ -905,11 +962,12 @@ TEST_F(Kthpack, TheEdgesOfARun) {
        "(" + strace + " -e inject=write:delay_enter=300000:when=1 " + k + " kattis set pk | true)",
        "cannot write the list of files: Broken pipe; the set is complete in pk", -1,
        true},  // true's status
-      // Another run locks the DEST that this one has just made, before this one
-      // locks it (its flock held back): the DEST stays, for the run that holds it.
+      // Something holds the lock of the folder that a new DEST is built in, which
+      // this run has just made, longer than this run waits for it (its flock held back).
       {"strace flock",
        "(" + strace + " -e inject=flock:delay_enter=500000:when=2 " + k + " kattis set pk & p=$!;" +
-           " while [ ! -d pk ]; do sleep 0.01; done; flock pk sleep 1 & wait $p)",
+           " while [ ! -d pk.kthpack-new ]; do sleep 0.01; done; flock pk.kthpack-new sleep 3 &" +
+           " wait $p)",
        "another kthgen or kthpack is writing into pk", 2, false},
   };
   std::set<std::string> passed_over;  // why rows were passed over
@@ -931,11 +989,10 @@ TEST_F(Kthpack, TheEdgesOfARun) {
     ASSERT_NE(line, std::string::npos) << r.err;
     EXPECT_EQ(r.err.substr(line), "kthpack: " + c.err + "\n");
     EXPECT_EQ(fs::exists(dir / "pk/data/secret/13.ans"), c.written);
-    if (c.needs == "strace flock") {
-      EXPECT_TRUE(fs::is_directory(dir / "pk"));
-    } else if (!c.written) {
+    if (!c.written) {
       EXPECT_FALSE(fs::exists(dir / "pk"));
     }
+    EXPECT_FALSE(fs::exists(dir / "pk.kthpack-new"));
     EXPECT_TRUE(fs::is_empty(dir / "held"));
     fs::remove_all(dir / "pk");
     write("set/.12.in", twelve_bytes);

@@ -13,6 +13,7 @@
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "driver.h"
+#include "held_files.h"
 #include "help.h"
 #include "tables.h"
 
@@ -143,6 +144,13 @@ int shared_test(const ShapedTests& a, const ShapedTests& b) {
   return a.first <= b.last && b.first <= a.last ? std::max(a.first, b.first) : 0;
 }
 
+// The standard streams, as they are before a control FILE takes standard input's place.
+void hold_streams() {
+  const char* names[] = {"standard input", "standard output", "standard error"};
+  for (int fd = 0; fd < 3; fd++)
+    if (!hold(held_files, fd, names[fd])) throw std::bad_alloc();
+}
+
 }  // namespace
 
 // Out of memory before the batch has begun: no file is written yet.
@@ -189,10 +197,12 @@ int tool::run(const std::vector<std::string>& words) {
     }
   }
   if (parent) return run_worker(shaped, parent);
+  hold_streams();
   errno = 0;
   if (file >= 0 && !platform::reopen_stdin(tool::path(words[file])))
     return refuse("cannot open " + words[file] + ": " +
                   (errno ? std::strerror(errno) : "unknown error"));
+  if (file >= 0 && !hold(held_files, 0, "the control file " + words[file])) throw std::bad_alloc();
   return run_batch(shaped, platform::is_console(stderr) && !platform::is_console(stdin),
                    platform::is_console(stdin) ? 1 : jobs);
 }

@@ -8,6 +8,7 @@
 #include "../interrupt/interrupt.h"
 #include "../output/output.h"
 #include "../platform/system.h"
+#include "held_files.h"
 #include "messages.h"
 
 namespace {
@@ -20,17 +21,19 @@ struct StandardOutput {
   char buffer[1 << 20];
 } out;
 
-enum class Opened { ok, failed, not_regular, no_memory };
+enum class Opened { ok, failed, not_regular, held, no_memory };
 
 // Opens name for writing into fd: a new file created exclusively and
 // registered at once, so that the clean-up knows it whatever happens after; an
-// existing one opened as platform::open_existing says, and only then
-// registered. The caller holds an interrupt block.
-Opened open_file(const char* name, int& fd) {
+// existing one, unless it is a file of the run's (*other names it), opened as
+// platform::open_existing says, and only then registered. The caller holds an
+// interrupt block.
+Opened open_file(const char* name, int& fd, const std::string*& other) {
   fd = interrupt::create_file(name, name);
   if (fd >= 0) return Opened::ok;
   if (errno == ENOMEM) return Opened::no_memory;
   if (errno != EEXIST) return Opened::failed;
+  if ((other = reached(name, held_files))) return Opened::held;
   platform::Opened how = platform::open_existing(name, fd);
   if (how == platform::Opened::not_regular) return Opened::not_regular;
   if (how == platform::Opened::failed) return Opened::failed;
@@ -63,10 +66,18 @@ int open_output(int test_no, const char* name) {
   interrupt::block();
   errno = 0;
   int fd = -1;
-  Opened how = open_file(name, fd);
+  const std::string* other = nullptr;
+  Opened how = open_file(name, fd, other);
+  if (how == Opened::ok && !hold(held_files, fd, name)) {
+    platform::close(fd);  // the name stays registered, and goes
+    how = Opened::no_memory;
+  }
   bool attached = how == Opened::ok && attach(fd);  // if not, the name stays registered
   interrupt::unblock();
   if (how == Opened::no_memory) return stop_run("test %d: out of memory", test_no);
+  if (how == Opened::held)
+    return stop_run("test %d: %s is another name for %s, which this run has open or has written",
+                    test_no, name, other->c_str());
   if (how == Opened::not_regular)
     return stop_run("test %d: %s exists and is not a regular file", test_no, name);
   if (!attached) return stop_run("test %d: cannot create %s: %s", test_no, name, errno_text());

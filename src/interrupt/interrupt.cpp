@@ -34,7 +34,7 @@ void open_section() {
 
 void stop_workers() {
   stopping = true;
-  while (open_sections > 0) platform::nap();
+  while (open_sections > 0) platform::nap(true);  // each ends within a buffer
 }
 
 void remove_all() {

@@ -35,6 +35,12 @@
 //   drop_last_path()       unregisters the last path: it was registered just
 //                          before a creation that then did not happen (on a
 //                          program's one thread; no worker may be running)
+//   keep_going()           between two steps of a long section (a buffer of a
+//                          copy): an interrupt that has come is handled now,
+//                          not at the section's end. On Linux the section
+//                          lets it in here (and never returns if it came); on
+//                          Windows false says that the handler waits: end
+//                          the section at once (close the file, unblock)
 //   clear_paths()          the files are complete: nothing to remove
 //   remove_paths()         removes the registered paths now (an error path)
 //   set_message(text)      the line to write (without line end), copied, of
@@ -71,6 +77,7 @@ void unblock();
 bool add_path(const char* path, bool folder = false);
 int create_file(const std::filesystem::path& path, const char* name);
 void drop_last_path();
+bool keep_going();
 void clear_paths();
 void remove_paths();
 void set_message(const char* text);

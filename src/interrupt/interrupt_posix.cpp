@@ -78,6 +78,14 @@ void unblock() {
   pthread_sigmask(SIG_SETMASK, &saved, nullptr);
 }
 
+// Only the outermost section lets the signal in: an inner one must not be split.
+bool keep_going() {
+  if (depth != 1) return true;
+  unblock();  // a pending signal is handled here, on this thread
+  block();    // or, handled on another thread, parks this one
+  return true;
+}
+
 void settle() {
   while (depth > 0) unblock();
 }

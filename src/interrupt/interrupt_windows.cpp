@@ -72,6 +72,8 @@ void unblock() {
     open_sections--;
 }
 
+bool keep_going() { return !installed || WaitForSingleObject(interrupted, 0) != WAIT_OBJECT_0; }
+
 void settle() {
   while (installed && depth > 0) unblock();
   if (installed && WaitForSingleObject(interrupted, 0) == WAIT_OBJECT_0) Sleep(INFINITE);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include "../platform/system.h"
@@ -37,12 +38,11 @@ class Source {
 
   // Appends until bytes holds more than limit bytes or the file ends; "" or the fault.
   string read_on(string& bytes, std::size_t limit, const string& name, Result& result) {
-    char buffer[1 << 16];
     errno = 0;
     while (bytes.size() <= limit && !ended_) {
-      std::size_t want = std::min(sizeof buffer, limit + 1 - bytes.size());
-      std::size_t got = std::fread(buffer, 1, want, f_);
-      bytes.append(buffer, got);
+      std::size_t want = std::min(BUFFER_BYTES, limit + 1 - bytes.size());
+      std::size_t got = std::fread(buffer_.get(), 1, want, f_);
+      bytes.append(buffer_.get(), got);
       ended_ = got < want;
     }
     if (!std::ferror(f_)) return "";
@@ -53,8 +53,10 @@ class Source {
   bool ended() const { return ended_; }
 
  private:
+  static constexpr std::size_t BUFFER_BYTES = 1 << 16;
   std::FILE* f_ = nullptr;
   bool ended_ = false;
+  std::unique_ptr<char[]> buffer_{new char[BUFFER_BYTES]};  // not on the stack: a thread's is small
 };
 
 // Room for the whole file, when it is within limit: the bytes then grow only once.

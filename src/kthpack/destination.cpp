@@ -24,7 +24,7 @@ string make_one(const fs::path& path, const string& shown) {
   return why.empty() ? "" : "cannot write " + shown + ": " + why;
 }
 
-// The folders of rel ("data/secret/") under DEST, made as make_dest makes DEST.
+// The folders of rel ("data/secret/") under DEST, made as make_dest makes those above it.
 string make_under(const fs::path& dest, const string& dest_name, const string& rel) {
   for (std::size_t slash = rel.find('/'); slash != string::npos; slash = rel.find('/', slash + 1)) {
     string sub = rel.substr(0, slash);
@@ -105,17 +105,17 @@ string make_dest(const fs::path& dest) {
     if (why.empty()) continue;
     if (fs::exists(prefix, ec) && !fs::is_directory(prefix, ec))
       return tool::name(prefix) + " exists and is not a folder";
-    if (prefix == dest || !fs::is_directory(prefix, ec)) return why;
+    if (!fs::is_directory(prefix, ec)) return why;
   }
   return "";
 }
 
-string make_targets(const fs::path& dest, const Options& o, const vector<Target>& targets) {
+string make_targets(const fs::path& dest, const string& dest_name, const vector<Target>& targets) {
   for (const Target& t : targets) {
     string parent = t.rel.empty() ? "" : t.rel.substr(0, t.rel.rfind('/', t.rel.size() - 2) + 1);
-    if (string why = make_under(dest, o.dest_name, o.replace ? parent : t.rel); !why.empty())
+    if (string why = make_under(dest, dest_name, t.via_side ? parent : t.rel); !why.empty())
       return why;
-    if (!o.replace) continue;
+    if (!t.via_side) continue;
     string why = disk::make_folder(t.side);  // exclusively: never a folder that another run left
     if (!why.empty()) return "cannot write " + t.side_shown + ": " + why;
   }

@@ -41,6 +41,11 @@ bool pour(std::FILE* in, int fd, bool crlf, char* buffers, Digest& seen, Copy& r
       return false;
     }
     result.written += n;
+    if (!interrupt::keep_going()) {  // the handler waits for this file to be closed
+      result.interrupted = true;
+      why = "interrupted";
+      return false;
+    }
     if (read_error) {
       result.read = true;
       why = platform::error_text(read_error);
@@ -86,7 +91,12 @@ string copy(const fs::path& from, const fs::path& to, bool crlf, std::uint64_t e
   result = Copy();
   errno = 0;
   std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) {  // a FIFO put there since the check would block
+  fs::file_status status = fs::status(from, ec);
+  if (ec && status.type() != fs::file_type::not_found) {  // what it is cannot be learned
+    result.read = true;
+    return ec.message();
+  }
+  if (!fs::is_regular_file(status)) {  // a FIFO put there since the check would block
     result.changed = true;
     return "";
   }

@@ -25,7 +25,7 @@ std::string make_folder(const std::filesystem::path& path);
 // than `to`; `changed` when from's bytes differ from `expected`.
 struct Copy {
   std::uint64_t written = 0;
-  bool read = false, changed = false;
+  bool read = false, changed = false, interrupted = false;
 };
 std::string copy(const std::filesystem::path& from, const std::filesystem::path& to, bool crlf,
                  std::uint64_t expected, Copy& result);

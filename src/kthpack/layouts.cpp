@@ -101,6 +101,11 @@ string kept_samples(Target t) {
   return stems;
 }
 
+string cut_off_new(const string& side_shown, const string& shown) {
+  return side_shown + " is left from a kthpack run that was cut off before it named it " + shown +
+         "; it holds a new set, perhaps in part: remove it";
+}
+
 string leftover(const Target& t) {
   std::error_code ec;
   auto there = [&](const fs::path& p) { return fs::exists(fs::symlink_status(p, ec)); };
@@ -109,6 +114,7 @@ string leftover(const Target& t) {
            t.side_shown + " holds the new set with the other files of " + t.shown + ", " +
            t.aside_shown + " the old set: rename " + t.side_shown + " to " + t.shown +
            " and remove " + t.aside_shown;
+  if (!there(t.dir) && there(t.side) && !there(t.aside)) return cut_off_new(t.side_shown, t.shown);
   for (const string* p : {&t.side_shown, &t.aside_shown})
     if (there(p == &t.side_shown ? t.side : t.aside))
       return *p +

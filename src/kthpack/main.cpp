@@ -54,6 +54,8 @@ struct Run {
   vector<Entry> entries;
   vector<char> sample;  // by the index of a numbered test
   bool dest_existed = false;
+  fs::path build;  // the folder written into: DEST, or for a new DEST DEST.kthpack-new
+  string build_name;
   vector<Target> targets;
   string kept;  // the tests of data/sample that --replace without --samples leaves there
   Plan plan;
@@ -80,28 +82,34 @@ int read_set(const vector<string>& args, Run& r) {
   return 0;
 }
 
-// DEST: made if missing (registered, so that a failing set leaves nothing), then
-// locked, and its target folders listed; 0 or the status.
+// DEST locked, or for a missing one its new folder made beside it (registered,
+// so that a failing set leaves nothing) and locked; then the target folders
+// listed, each new one inside an existing DEST written via its side; 0 or the status.
 int open_dest(Run& r) {
-  const Options& o = r.o;
+  Options o = r.o;
   std::error_code ec;
   r.dest_existed = fs::exists(r.dest, ec);
-  if (string why = make_dest(r.dest); !why.empty()) return give_up(2, why);
-  if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy) {
-    interrupt::clear_paths();  // what this run made, the run that holds it now writes into
+  r.build = r.dest, r.build_name = o.dest_name;
+  if (!r.dest_existed) {
+    r.build_name = bare_name(o.dest_name) + ".kthpack-new", r.build = tool::path(r.build_name);
+    if (int status = claim_new_dest(r.dest, o.dest_name, r.build, r.build_name)) return status;
+    o.dest_name = r.build_name;  // the targets inside it, named as they are written
+  } else if (folder_lock::take(o.dest_name.c_str()) == folder_lock::State::busy) {
     return refuse(2, "another kthgen or kthpack is writing into " + o.dest_name);
   }
-  r.listing = fs::directory_iterator(r.dest, ec);
-  if (ec) return give_up(2, "cannot read folder " + o.dest_name + ": " + ec.message());
-  r.targets = layout_targets(r.dest, o);
+  r.listing = fs::directory_iterator(r.build, ec);
+  if (ec) return give_up(2, "cannot read folder " + r.build_name + ": " + ec.message());
+  r.targets = layout_targets(r.build, o);
   for (Target& t : r.targets)
     if (string why = leftover(t); !why.empty() && o.kind != Kind::plain) return give_up(2, why);
   if (!o.samples_given && o.kind == Kind::kattis) {  // data/sample only with --samples
     if (o.replace) r.kept = kept_samples(r.targets.back());
     r.targets.pop_back();
   }
-  for (Target& t : r.targets)
+  for (Target& t : r.targets) {
     if (string why = list_target(t, o.kind, o.replace); !why.empty()) return give_up(2, why);
+    t.via_side = r.dest_existed && (o.replace || !t.existed);
+  }
   return 0;
 }
 
@@ -112,8 +120,10 @@ int write_set(Run& r) {
   std::fflush(stdout);
   string removed = r.dest_existed ? "what it wrote into " + o.dest_name : o.dest_name;
   interrupt::set_message(("kthpack: interrupted; " + removed + " was removed").c_str());
-  if (string why = make_targets(r.dest, o, r.targets); !why.empty()) return give_up(2, why);
-  disk::durable = o.replace;
+  if (string why = make_targets(r.build, r.build_name, r.targets); !why.empty())
+    return give_up(2, why);
+  disk::durable = !r.dest_existed;  // each new folder's files are on the disk before it is named
+  for (const Target& t : r.targets) disk::durable = disk::durable || t.via_side;
   return copy_set(r.plan, o, r.targets, r.summary);
 }
 
@@ -121,7 +131,11 @@ int write_set(Run& r) {
 int finish(Run& r) {
   const Options& o = r.o;
   interrupt::block();  // for good: no interrupt splits the swap, and from here the outcome stands
-  if (int status = o.replace ? swap_all(r.targets, o.dest_name) : 0) return status;
+  if (!r.dest_existed) r.listing = fs::directory_iterator();  // Windows renames no open folder
+  if (int status = r.dest_existed ? swap_all(r.targets, o.dest_name)
+                                  : place_new_dest(r.targets, r.build, r.build_name,
+                                                   tool::path(bare_name(o.dest_name)), o.dest_name))
+    return status;
   interrupt::clear_paths();
   string removal;
   for (Target& t : r.targets)

@@ -3,7 +3,8 @@
 // --samples grammar), layouts.cpp (each layout's folders and names, and what a
 // target folder holds), destination.cpp (DEST and SOURCE kept apart, the
 // folders made), plan.cpp (the checks and the copies), replace.cpp (the
-// --replace swap), main.cpp (the run's steps).
+// --replace swap), new_dest.cpp (a new DEST built beside it), main.cpp (the
+// run's steps).
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,7 @@ struct Target {
       aside;  // the folder; the new set's folder beside it; the old one's, moved aside
   std::string shown, side_shown, aside_shown;  // as messages name them
   bool existed = false;
+  bool via_side = false;  // written into side and then swapped in or renamed into place
   std::vector<std::string> old_tests,
       others;  // names in dir: test files of the layout, and the rest
   enum { none, renamed, exchanged, two_renames } swap = none;
@@ -77,9 +79,11 @@ std::vector<Target> layout_targets(const std::filesystem::path& dest, const Opti
 std::string list_target(Target& t, Kind kind, bool replace);
 // The tests in a data/sample that this run leaves as it is ("01, 02"), or "".
 std::string kept_samples(Target t);
-// A folder that a --replace run cut off left beside a target, or "". Cut off
-// between its two renames, the run left the target missing and both sets whole.
+// A folder that a run cut off left beside a target, or "". Cut off between
+// its two renames, a --replace run left the target missing and both sets whole.
 std::string leftover(const Target& t);
+// What a run cut off before it gave a new folder its name left beside it.
+std::string cut_off_new(const std::string& side_shown, const std::string& shown);
 // The name with a separator after it, '\\' on Windows, unless it ends with one.
 std::string with_slash(std::string shown);
 
@@ -94,11 +98,12 @@ std::string refused_dest(const std::filesystem::path& dest, const Options& o);
 // The reason for a SOURCE inside a folder that the run writes or replaces, or
 // such a folder inside SOURCE (a link under DEST that leads into it), or "".
 std::string refused_source(const std::vector<Target>& targets, const Options& o);
-// DEST and the folders above it that are missing, from the top down. A folder
-// above DEST that another run has made meanwhile is used as it is.
+// The folders of path that are missing, from the top down (those above a new
+// DEST). One that another run has made meanwhile is used as it is.
 std::string make_dest(const std::filesystem::path& dest);
-// Makes the folders to write into: each target, or with --replace the new folder beside it.
-std::string make_targets(const std::filesystem::path& dest, const Options& o,
+// Makes the folders to write into under dest (shown as dest_name): each
+// target, or for one written via its side that new folder beside it.
+std::string make_targets(const std::filesystem::path& dest, const std::string& dest_name,
                          const std::vector<Target>& targets);
 
 // plan.cpp
@@ -109,8 +114,24 @@ int check_set(const std::vector<Entry>& entries, const std::vector<char>& sample
 int copy_set(const Plan& plan, const Options& o, const std::vector<Target>& targets,
              std::string& summary);
 
+// new_dest.cpp
+// The name without the separators at its end ("pk/" -> "pk"): DEST as a new
+// DEST's own name, and with ".kthpack-new" the name it is built under.
+std::string bare_name(std::string name);
+// Claims the folder `build` (shown as build_name) beside a DEST that does not
+// exist: the folders above it made, it created exclusively and locked; 0 or
+// the status once reported. One that another run holds gives the lock's
+// message, one that none holds is named as a leftover.
+int claim_new_dest(const std::filesystem::path& dest, const std::string& dest_name,
+                   const std::filesystem::path& build, const std::string& build_name);
+// Gives the whole new DEST its name: the targets' folders and those above
+// them synced, build renamed to dest, and dest's entry synced; 0 or the status.
+int place_new_dest(const std::vector<Target>& targets, const std::filesystem::path& build,
+                   const std::string& build_name, const std::filesystem::path& dest,
+                   const std::string& dest_name);
+
 // replace.cpp
-// Swaps every target's new folder in; on a failure undoes the swaps so far.
+// Swaps each new folder (via_side) in; on a failure undoes the swaps so far.
 int swap_all(std::vector<Target>& targets, const std::string& dest_name);
 // After the swap: removes the old set's test files, each listed, and its folder.
 std::string remove_old(const Target& t, std::vector<std::string>& lines);

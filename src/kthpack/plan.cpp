@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../interrupt/interrupt.h"
 #include "../platform/system.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
@@ -47,8 +48,7 @@ struct Copied {
 
 // The status of a failed copy (2 a read or write error, 1 a changed file) with its
 // message, or 0.
-int copy_failure(const Planned& p, const Target& t, const Options& o, const Copied& copied,
-                 string& failure) {
+int copy_failure(const Planned& p, const Target& t, const Copied& copied, string& failure) {
   const string& why = copied.why;
   if (copied.c.read) {
     failure = "cannot read " + p.from_shown + ": " + why;
@@ -56,7 +56,7 @@ int copy_failure(const Planned& p, const Target& t, const Options& o, const Copi
   }
   if (!why.empty()) {
     failure =
-        "cannot write " + with_slash(o.replace ? t.side_shown : t.shown) + p.name + ": " + why;
+        "cannot write " + with_slash(t.via_side ? t.side_shown : t.shown) + p.name + ": " + why;
     return 2;
   }
   if (!copied.c.changed) return 0;
@@ -120,7 +120,7 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
   auto work = [&](std::size_t i) {
     const Planned& p = plan.files[i];
     const Target& t = targets[p.target];
-    fs::path to = (o.replace ? t.side : t.dir) / tool::path(p.name);
+    fs::path to = (t.via_side ? t.side : t.dir) / tool::path(p.name);
     copied[i].why = disk::copy(p.from, to, o.crlf, p.digest, copied[i].c);
   };
   int status = 0;
@@ -128,7 +128,8 @@ int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, 
   auto take = [&](std::size_t i) {
     const Planned& p = plan.files[i];
     const Target& t = targets[p.target];
-    if ((status = copy_failure(p, t, o, copied[i], failure))) return false;
+    if (copied[i].c.interrupted) interrupt::settle();  // the handler ends the run (Windows)
+    if ((status = copy_failure(p, t, copied[i], failure))) return false;
     total += copied[i].c.written;
     if (p.answers && (largest_name.empty() || copied[i].c.written > largest))
       largest = copied[i].c.written, largest_name = t.rel + p.name;

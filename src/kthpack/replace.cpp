@@ -67,16 +67,19 @@ bool swap_back(Target& t) {
 }  // namespace
 
 int swap_all(vector<Target>& targets, const string& dest_name) {
+  string kept;  // what a failure leaves, when there was an old set
   for (const Target& t : targets)
-    if (string why = platform::sync_folder(t.side); !why.empty())
-      return give_up(2, "cannot write " + t.side_shown + ": " + why + "; the old set is in place");
+    if (t.via_side && t.existed) kept = "; the old set is in place";
+  for (const Target& t : targets)
+    if (string why = t.via_side ? platform::sync_folder(t.side) : ""; !why.empty())
+      return give_up(2, "cannot write " + t.side_shown + ": " + why + kept);
   for (std::size_t i = 0; i < targets.size(); i++) {
-    string why = swap_in(targets[i]);
+    string why = targets[i].via_side ? swap_in(targets[i]) : "";
     if (why.empty()) continue;
     bool undone = true;
     for (std::size_t k = i + 1; k-- > 0;) undone = swap_back(targets[k]) && undone;
     if (!undone) return refuse(2, why + "; undoing the swap failed too: see " + dest_name);
-    return give_up(2, why + "; the old set is in place");
+    return give_up(2, why + kept);
   }
   return 0;
 }

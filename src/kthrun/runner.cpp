@@ -26,11 +26,11 @@ namespace {
 std::string head(const std::string& name, long long limit) {
   std::string bytes;
   if (std::FILE* f = platform::open(tool::path(name), "rb")) {
-    char buffer[1 << 16];
+    std::vector<char> buffer(1 << 16);  // not on the stack, which may be small
     std::size_t n;
     while (static_cast<long long>(bytes.size()) <= limit &&
-           (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-      bytes.append(buffer, n);
+           (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0)
+      bytes.append(buffer.data(), n);
     std::fclose(f);
   }
   return bytes;

@@ -40,24 +40,28 @@ std::FILE* create_new_stream(const fs::path& path) {
   return f;
 }
 
+// Closes fd after a failure, keeping that failure's errno; gives `how`.
+static Opened drop(int& fd, Opened how) {
+  int error = errno;
+  ::close(fd);
+  fd = -1;
+  errno = error;
+  return how;
+}
+
+// A failed fstat is a failure to open, with its reason: what the file is stays unknown.
 Opened open_existing(const fs::path& path, int& fd) {
   fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   int error = errno;
   struct stat st;
-  bool odd = fd >= 0 ? fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)
-                     : stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-  if (odd) {
-    if (fd >= 0) ::close(fd);
-    return Opened::not_regular;
-  }
-  errno = error;
-  if (fd < 0) return Opened::failed;
-  if (ftruncate(fd, 0) != 0) {  // only a regular file is truncated
-    error = errno;
-    ::close(fd);
+  if (fd < 0) {
+    bool odd = stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     errno = error;
-    return Opened::failed;
+    return odd ? Opened::not_regular : Opened::failed;
   }
+  if (fstat(fd, &st) != 0) return drop(fd, Opened::failed);
+  if (!S_ISREG(st.st_mode)) return drop(fd, Opened::not_regular);
+  if (ftruncate(fd, 0) != 0) return drop(fd, Opened::failed);  // only a regular file is truncated
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return Opened::ok;
 }
@@ -66,10 +70,11 @@ Opened open_regular(const fs::path& path, std::FILE*& file) {
   file = nullptr;
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   struct stat st;
-  bool regular = fd < 0 || (fstat(fd, &st) == 0 && S_ISREG(st.st_mode));
-  if (fd >= 0 && !(regular && (file = fdopen(fd, "rb")))) ::close(fd);
-  if (!regular) return Opened::not_regular;
-  return file ? Opened::ok : Opened::failed;
+  if (fd < 0) return Opened::failed;
+  if (fstat(fd, &st) != 0) return drop(fd, Opened::failed);
+  if (!S_ISREG(st.st_mode)) return drop(fd, Opened::not_regular);
+  if (!(file = fdopen(fd, "rb"))) return drop(fd, Opened::failed);
+  return Opened::ok;
 }
 
 bool reopen_stdin(const fs::path& path) {
@@ -78,6 +83,20 @@ bool reopen_stdin(const fs::path& path) {
   if (fstat(fileno(stdin), &st) != 0 || !S_ISDIR(st.st_mode)) return true;
   errno = EISDIR;
   return false;
+}
+
+bool identity_of_fd(int fd, FileId& id) {
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool identity_of(const fs::path& path, FileId& id) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  id = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
 }
 
 bool attach_stdout(int fd) {
@@ -113,8 +132,8 @@ std::string replace_file(const fs::path& from, const fs::path& to) {
 }
 int process_id() { return getpid(); }
 
-void nap() {
-  struct timespec pause = {0, 1000000};
+void nap(bool briefly) {
+  struct timespec pause = {0, briefly ? 50000 : 1000000};
   nanosleep(&pause, nullptr);
 }
 

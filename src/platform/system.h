@@ -5,6 +5,7 @@
 // The int results are 0 on success; a failed call leaves errno set unless it
 // returns its reason as a string.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -47,6 +48,22 @@ Opened open_regular(const std::filesystem::path& path, std::FILE*& file);
 // Opens the file as standard input (text mode), refusing a folder (EISDIR).
 bool reopen_stdin(const std::filesystem::path& path);
 
+// A file's identity: its device and inode number, on Windows its volume's
+// serial number and its file index. Every name of a file (links, hard links,
+// /proc/self/fd) and every descriptor open on it share it.
+struct FileId {
+  std::uint64_t volume = 0, index = 0;
+  bool operator<(const FileId& o) const {
+    return volume != o.volume ? volume < o.volume : index < o.index;
+  }
+};
+// The identity of the regular file open on fd; false for anything else (a
+// device, a pipe, a folder) and when it cannot be learned.
+bool identity_of_fd(int fd, FileId& id);
+// The same of the file that path reaches, links followed; false when there is
+// none too.
+bool identity_of(const std::filesystem::path& path, FileId& id);
+
 // Puts fd on standard output in place of the file there, and closes fd.
 bool attach_stdout(int fd);
 // Closes a duplicate of standard output, so that a network file system writes
@@ -67,8 +84,9 @@ void remove_now(const std::filesystem::path& path, bool folder);
 // Renames over an existing file in one step; "" or the system's reason.
 std::string replace_file(const std::filesystem::path& from, const std::filesystem::path& to);
 int process_id();
-// Waits about a millisecond.
-void nap();
+// Waits about a millisecond; briefly, about 50 microseconds (on Windows a
+// yield of the rest of its time slice). Safe in a signal handler.
+void nap(bool briefly = false);
 
 // The folder operations give "" on success, else the system's reason.
 std::string make_folder(const std::filesystem::path& path);

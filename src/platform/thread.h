@@ -11,9 +11,14 @@ struct Thread {
   std::uintptr_t handle = 0;
 };
 
+// The stack of a thread that start_thread starts, unless told otherwise: its
+// own size, never the stack limit (ulimit -s), which may be a few KiB or unlimited.
+constexpr std::size_t THREAD_STACK_BYTES = 4 << 20;
+
 // Starts run(arg) on a new thread with a stack of stack_bytes; false when the
-// system cannot start one.
-bool start_thread(Thread& t, void (*run)(void*), void* arg, std::size_t stack_bytes);
+// system cannot start one, or not with that stack.
+bool start_thread(Thread& t, void (*run)(void*), void* arg,
+                  std::size_t stack_bytes = THREAD_STACK_BYTES);
 // Waits for the thread to end.
 void join_thread(Thread& t);
 

@@ -48,9 +48,9 @@ bool start_thread(Thread& t, void (*run)(void*), void* arg, std::size_t stack_by
   pthread_attr_t attr;
   pthread_t id;
   bool ok = pthread_attr_init(&attr) == 0;
-  if (ok) {
-    pthread_attr_setstacksize(&attr, stack_bytes);
-    ok = pthread_create(&id, &attr, trampoline, s) == 0;
+  if (ok) {  // without a size of its own a thread takes the stack limit's
+    ok = pthread_attr_setstacksize(&attr, stack_bytes) == 0 &&
+         pthread_create(&id, &attr, trampoline, s) == 0;
     pthread_attr_destroy(&attr);
   }
   if (!ok) {

@@ -146,6 +146,31 @@ bool reopen_stdin(const fs::path& path) {
   return _wfreopen(path.c_str(), L"r", stdin) != nullptr;
 }
 
+static bool identity_of_handle(HANDLE handle, FileId& id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(handle, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return false;
+  id = {info.dwVolumeSerialNumber,
+        static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+  return true;
+}
+
+bool identity_of_fd(int fd, FileId& id) {
+  return identity_of_handle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), id);
+}
+
+// Opened for no access at all, which any file and folder allows.
+bool identity_of(const fs::path& path, FileId& id) {
+  HANDLE handle =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  bool ok = identity_of_handle(handle, id);
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  return ok;
+}
+
 bool attach_stdout(int fd) {
   bool ok = _dup2(fd, 1) == 0;
   int error = errno;
@@ -180,7 +205,7 @@ std::string replace_file(const fs::path& from, const fs::path& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? "" : last_error();
 }
 int process_id() { return _getpid(); }
-void nap() { Sleep(1); }
+void nap(bool briefly) { Sleep(briefly ? 0 : 1); }
 
 std::string make_folder(const fs::path& path) {
   return CreateDirectoryW(path.c_str(), nullptr) ? "" : last_error();

@@ -12,8 +12,6 @@
 namespace parallel {
 namespace {
 
-constexpr std::size_t STACK_BYTES = 4 << 20;
-
 struct Shared {
   std::size_t count;
   const std::function<void(std::size_t)>* work;
@@ -46,7 +44,8 @@ void worker(void* arg) {
 
 int threads(int jobs, std::size_t count) {
   std::uint64_t n = jobs > 0 ? jobs : platform::cores();
-  n = std::min<std::uint64_t>({n, count, platform::threads_that_fit(WORKER_BYTES, STACK_BYTES)});
+  n = std::min<std::uint64_t>(
+      {n, count, platform::threads_that_fit(WORKER_BYTES, platform::THREAD_STACK_BYTES)});
   return static_cast<int>(std::max<std::uint64_t>(n, 1));
 }
 
@@ -69,7 +68,7 @@ void run(std::size_t count, int threads, const std::function<void(std::size_t)>&
   started.reserve(threads);
   for (int k = 1; k < threads; k++) {
     platform::Thread t;
-    if (!platform::start_thread(t, worker, &s, STACK_BYTES)) break;
+    if (!platform::start_thread(t, worker, &s)) break;
     started.push_back(t);
   }
   std::size_t taken = 0;

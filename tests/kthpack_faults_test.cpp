@@ -1,0 +1,126 @@
+// kthpack cut off or failing while it writes a new DEST: killed at several
+// points, two interrupts close together, a full file system at one and at
+// many threads. Native only (strace, kill, a tmpfs in a user namespace).
+#include <cstdlib>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "e2e_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class KthpackFaults : public Batch {
+ protected:
+  std::string k;  // kthpack, for the shell
+
+  void SetUp() override {
+    Batch::SetUp();
+    if (foreign_runner()) GTEST_SKIP() << "strace, kill and unshare run the native build";
+    k = "env ASAN_OPTIONS=detect_leaks=0 " + shell_quoted(program_path("kthpack"));
+    fs::create_directory(dir / "set");  // 30 tests of about 300 KiB: a copy that takes a while
+    ASSERT_EQ(execute("cd set && printf '40\\n20000 20000\\n' | KTHGEN_SEED=1 " +
+                      shell_quoted(program_path("kthgen")))
+                  .status,
+              0);
+    ASSERT_EQ(execute(k + " kattis set whole").status, 0);  // what a whole DEST holds
+  }
+
+  // What a run cut off left is no DEST or the whole one, and at most the
+  // folder it was built under, which the next run names; that goes too.
+  void expect_none_or_whole(const std::string& dest) {
+    if (fs::exists(dir / dest)) {
+      EXPECT_EQ(snapshot(dir / dest), snapshot(dir / "whole"));
+      fs::remove_all(dir / dest);
+    }
+    if (fs::exists(dir / (dest + ".kthpack-new"))) {
+      Outcome r = execute(k + " kattis set " + dest);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.err, "kthpack: " + dest +
+                           ".kthpack-new is left from a kthpack run that was cut "
+                           "off before it named it " +
+                           dest +
+                           "; it holds a new set, perhaps in part: "
+                           "remove it\n");
+      fs::remove_all(dir / (dest + ".kthpack-new"));
+    }
+  }
+};
+
+TEST_F(KthpackFaults, AKillLeavesNoDestOrTheWholeOne) {
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=";
+  // The last sync, of DEST's parent once DEST has its name: the whole DEST stays.
+  ASSERT_EQ(execute("strace -f -c -o ../count -e trace=fsync " + k + " kattis set count").status,
+            0);
+  int last = 0;  // the calls column of strace -c's fsync row
+  std::istringstream rows(read_bytes(root / "count"));
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream words(row);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    if (w.size() >= 5 && w.back() == "fsync") last = std::atoi(w[3].c_str());
+  }
+  ASSERT_GT(last, 0) << read_bytes(root / "count");
+  fs::remove_all(dir / "count");
+  const std::string points[] = {
+      "mkdir:signal=SIGKILL:when=3",  // a folder inside the new one
+      "write:signal=SIGKILL:when=1",  // the first file's first buffer
+      "write:signal=SIGKILL:when=40",
+      "fsync:signal=SIGKILL:when=7",
+      "rename,renameat2:signal=SIGKILL:when=1",  // the rename into place
+      "fsync:signal=SIGKILL:when=" + std::to_string(last),
+  };
+  bool whole = false;
+  for (const std::string& point : points) {
+    SCOPED_TRACE(point);
+    execute(strace + point + " " + k + " --jobs 3 kattis set pk");
+    whole = whole || fs::exists(dir / "pk");
+    expect_none_or_whole("pk");
+  }
+  EXPECT_TRUE(whole) << "no kill came after the rename";
+}
+
+// The second interrupt (1 ms after the first) ends kthpack at once, whatever its clean-up has done:
+// no DEST with part of the set, and the line once the clean-up is done.
+TEST_F(KthpackFaults, TwoInterruptsCloseTogether) {
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    for (int round = 0; round < 3; round++) {
+      // SIGTERM: a shell starts a job in the background with SIGINT ignored
+      Outcome r = execute("(" + k + " --jobs " + jobs + " kattis set pk > /dev/null 2> ../err &" +
+                          " p=$!; while [ ! -e pk.kthpack-new/data/secret/11.in ]; do :; done;" +
+                          " kill $p; sleep 0.001; kill $p; wait $p; echo $?) 2> /dev/null");
+      EXPECT_EQ(r.out, "143\n");
+      std::string err = read_bytes(root / "err");
+      if (fs::exists(dir / "pk.kthpack-new"))
+        EXPECT_EQ(err, "");  // cut off during the clean-up
+      else
+        EXPECT_EQ(err, "kthpack: interrupted; pk was removed\n");
+      EXPECT_FALSE(fs::exists(dir / "pk"));
+      expect_none_or_whole("pk");
+    }
+  }
+}
+
+// A file system that the set does not fit (a tmpfs of 2 MiB): one line, that
+// names the file which could not be written, and nothing left, at one thread
+// and at many (where a later test may have taken the space first).
+TEST_F(KthpackFaults, AFullFileSystemGivesOneLine) {
+  if (execute("unshare -rm true").status != 0) GTEST_SKIP() << "unshare -rm is not permitted here";
+  fs::create_directory(dir / "small");
+  for (const char* jobs : {"1", "15"}) {
+    SCOPED_TRACE(jobs);
+    Outcome r = execute("unshare -rm sh -c 'mount -t tmpfs -o size=2m none small && " + k +
+                        " --jobs " + jobs + " kattis set small/pk; echo $?; ls -A small'");
+    EXPECT_EQ(r.out, "2\n");  // and nothing in small
+    EXPECT_TRUE(std::regex_match(r.err, std::regex("kthpack: cannot write small/pk.kthpack-new/"
+                                                   "data/secret/[0-9]+\\.(in|ans): No space left "
+                                                   "on device\n")))
+        << r.err;
+  }
+}
+
+}  // namespace
