@@ -126,8 +126,9 @@ TEST_F(Jobs, AFailureInTheMiddleLeavesTheTestsBeforeItWhole) {
     std::string limit = full ? "ulimit -f 4096" : "";
     Written one = generate("--jobs 1", c.control, c.set_up, limit);
     EXPECT_EQ(one.outcome.status, 1);
-    if (!foreign_runner())
-      EXPECT_EQ(one.outcome.err, c.message);  // Wine words a system error its own way
+    if (!foreign_runner()) {  // Wine words a system error its own way
+      EXPECT_EQ(one.outcome.err, c.message);
+    }
     for (const char* jobs : JOBS) {
       SCOPED_TRACE(jobs);
       Written many = generate(jobs, c.control, c.set_up, limit);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "../platform/system.h"
 #include "../platform/thread.h"
 #include "counts.h"
+#include "held_files.h"
 #include "jobs.h"
 #include "messages.h"
 #include "tables.h"
@@ -104,6 +106,10 @@ int copy_into(int test_no, const fs::path& from, const char* name) {
   if (how == platform::Opened::not_regular)
     return end_with("kthgen: test " + std::to_string(test_no) + ": " + name +
                     " exists and is not a regular file");
+  if (added && !hold(held_files, fd, name)) {
+    platform::close(fd);  // registered: it goes
+    return end_with("kthgen: test " + std::to_string(test_no) + ": out of memory");
+  }
   if (!added) {
     if (fd >= 0) platform::close(fd);
     return end_with("kthgen: test " + std::to_string(test_no) + ": cannot create " + name + ": " +
@@ -124,14 +130,24 @@ int copy_into(int test_no, const fs::path& from, const char* name) {
   return 0;
 }
 
-// Gives a finished file its name: a new one by renaming, an existing one by copying into it.
+// Gives a finished file its name: a new one by renaming, an existing one by
+// copying into it; never a file of the run's own.
 int name_file(int test_no, const fs::path& from, const char* name) {
+  if (const std::string* other = reached(name, held_files))
+    return end_with("kthgen: test " + std::to_string(test_no) + ": " + name +
+                    " is another name for " + *other + ", which this run has open or has written");
   std::error_code ec;
   if (fs::exists(fs::symlink_status(name, ec))) return copy_into(test_no, from, name);
   interrupt::block();
   bool added = interrupt::add_path(name);
   std::string why = added ? platform::move(from, name) : "out of memory";
   interrupt::unblock();
+  platform::FileId id;
+  if (why.empty() && platform::identity_of(name, id)) try {
+      held_files.emplace(id, name);
+    } catch (const std::bad_alloc&) {
+      why = "out of memory";
+    }
   if (why.empty()) return 0;
   return end_with("kthgen: test " + std::to_string(test_no) + ": cannot create " + name + ": " +
                   why);
