@@ -117,7 +117,7 @@ int copy_into(int test_no, const fs::path& from, const char* name) {
   }
   std::FILE* source = platform::open(from, "rb");
   bool ok = source != nullptr;
-  char buffer[1 << 16];
+  static char buffer[1 << 16];  // not on the stack, which ulimit -s may make small
   for (std::size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, source)) > 0;)
     ok = platform::write_all(fd, buffer, n);
   ok = ok && !std::ferror(source);

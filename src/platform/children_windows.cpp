@@ -26,7 +26,7 @@ void close_handle(HANDLE& h) {
 }
 
 // One argument as the C runtime splits a command line (the workers' are plain words).
-std::wstring quoted(const std::wstring& a) {
+std::wstring argument(const std::wstring& a) {
   return a.find_first_of(L" \t") == std::wstring::npos ? a : L"\"" + a + L"\"";
 }
 
@@ -43,16 +43,17 @@ bool make_pipe(HANDLE& read, HANDLE& write, bool child_reads) {
 int start_child(const std::vector<std::string>& args, std::string& why) {
   int slot = 0;
   while (slot < MAX_CHILDREN && children[slot].process) slot++;
-  wchar_t self[32768];
-  DWORD len = GetModuleFileNameW(nullptr, self, 32768);
+  std::wstring self(32768, L'\0');  // not on the stack, which may be small
+  DWORD len = GetModuleFileNameW(nullptr, self.data(), 32768);
   HANDLE in_r = nullptr, in_w = nullptr, err_r = nullptr, err_w = nullptr;
   SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
   HANDLE null = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
                             OPEN_EXISTING, 0, nullptr);
   bool ok = slot < MAX_CHILDREN && len > 0 && len < 32768 && make_pipe(in_r, in_w, true) &&
             make_pipe(err_r, err_w, false);
-  std::wstring command = quoted(self);
-  for (const std::string& a : args) command += L" " + quoted(wide(a));
+  self.resize(len < 32768 ? len : 0);
+  std::wstring command = argument(self);
+  for (const std::string& a : args) command += L" " + argument(wide(a));
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -60,8 +61,8 @@ int start_child(const std::vector<std::string>& args, std::string& why) {
   si.hStdOutput = null;
   si.hStdError = err_w;
   PROCESS_INFORMATION pi = {};
-  ok = ok &&
-       CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  ok = ok && CreateProcessW(self.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            nullptr, &si, &pi);
   why = slot == MAX_CHILDREN ? "too many at once" : system_reason(GetLastError());
   close_handle(in_r);
   close_handle(err_w);
