@@ -389,7 +389,7 @@ TEST_F(Batch, FailingTestRemovesAFileItTruncated) {
     if (jobs[7] == '2') kept.push_back(".12.in");
     EXPECT_EQ(files(), kept);
     if (jobs[7] == '2') {
-      EXPECT_EQ(file(".12.in"), "old content\n");
+      EXPECT_EQ(read_bytes(dir / ".12.in"), "old content\n");  // as written, line end and all
     }
   }
   unsetenv("KTHGEN_SEED");
