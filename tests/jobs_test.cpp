@@ -140,6 +140,36 @@ TEST_F(Jobs, AFailureInTheMiddleLeavesTheTestsBeforeItWhole) {
   }
 }
 
+// Any write, read or close of kthgen or a worker that fails (strace fakes it):
+// the run ends, never waits for ever, and leaves only whole tests, as --jobs 1
+// writes them, and no worker's file.
+TEST_F(Jobs, EveryFailedCallEndsTheRunWithWholeTestsOnly) {
+  if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here: ptrace is not permitted";
+  const std::string control = "14\n1 1\n3 3\n200 300\n0 0\n";
+  Written one = generate("--jobs 1", control);
+  ASSERT_EQ(one.outcome.status, 0);
+  for (const char* call : {"write", "read", "close"})
+    for (int when = 1; when <= 14; when++) {
+      SCOPED_TRACE(std::string(call) + " " + std::to_string(when));
+      clear();
+      std::ofstream(root / "control", std::ios::binary) << control;
+      Outcome r = execute("timeout 60 strace -f -o /dev/null -e inject=" + std::string(call) +
+                          ":error=EIO:when=" + std::to_string(when) + " " +
+                          shell_quoted(program_path("kthgen")) + " --jobs 2 < ../control");
+      // 127: the loader's own reads and closes, before any of kthgen runs; 124 would be a hang
+      EXPECT_TRUE(r.status == 0 || r.status == 1 || r.status == 127) << r.status << r.err;
+      std::map<std::string, std::string> left = snapshot(dir), whole;
+      for (const auto& [name, bytes] : one.files)
+        if (left.count(name)) whole[name] = bytes;
+      EXPECT_TRUE(left == whole) << left.size() << " files";
+      int tests = static_cast<int>(left.size() / 2);
+      EXPECT_EQ(left.size(), 2u * tests);
+      for (int t = 11; t < 11 + tests; t++)
+        EXPECT_EQ(left.count("." + std::to_string(t) + ".out"), 1u);
+    }
+}
+
 TEST_F(Jobs, BadNumbersAreRefusedBeforeAnythingIsWritten) {
   const char* const what = "expected a number of worker processes from 1 to 1024";
   for (const char* n : {"0", "1025", "-2", "x", "2.5", "01025", "''"}) {

@@ -91,8 +91,10 @@ int hand_out(Batch& b, long long test_no) {
   std::string job = std::to_string(t) + ' ' + std::to_string(b.n) + ' ' + std::to_string(b.m) +
                     ' ' + draws_state() + '\n';
   skip_draws(draws_of(b.n, b.m));
-  platform::send_child(b.worker_of(test_no), job);  // a worker gone says so when its test is due
-  return 0;
+  if (platform::send_child(b.worker_of(test_no), job)) return 0;
+  f.held = "kthgen: test " + std::to_string(t) +
+           ": cannot hand it to a worker process: " + errno_text() + "\n";
+  return f.status = 1;  // said when the test is due, as a bad count is
 }
 
 // Copies a finished file into an existing one of its name, as the sequential
@@ -239,7 +241,7 @@ int run_jobs(const std::vector<ShapedTests>& shaped, int last_test, int workers)
       reading = hand_out(b, next) == 0;
     if (int status = take(b, t)) return status;
   }
-  for (int child : b.children) platform::end_child(child);
+  platform::stop_children();  // idle, their files closed: nothing to wait for
   interrupt::set_stop(nullptr);
   erase_progress();
   interrupt::settle();

@@ -33,8 +33,8 @@ int write_files(const std::vector<ShapedTests>& shaped, int test_no, int n, int 
   if (!platform::detach_stdout())
     return stop_run("test %d: cannot close %s: %s", test_no, out.c_str(), errno_text());
   finish_test(test_no);  // the parent names the files, or removes them
-  std::fprintf(stderr, "+%d\n", test_no);
-  return 0;
+  // Unheard, the parent would wait for this test for ever: ending lets it see the end.
+  return std::fprintf(stderr, "+%d\n", test_no) < 0 ? 1 : 0;
 }
 
 // One test of the batch; 0, or the failure's status once reported.

@@ -18,8 +18,6 @@ bool send_child(int child, const std::string& text);
 // The next line of the child's standard error, without its line end; false
 // at its end (the child has ended or closed it).
 bool read_child(int child, std::string& line);
-// Closes the child's standard input and waits until it ends.
-void end_child(int child);
 // Ends every child at once and waits until they are gone. Safe in a signal
 // handler and from the handler's thread on Windows.
 void stop_children();

@@ -22,11 +22,6 @@ struct Child {
 };
 Child children[MAX_CHILDREN];
 
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 }  // namespace
 
 int start_child(const std::vector<std::string>& args, std::string& why) {
@@ -91,14 +86,6 @@ bool read_child(int child, std::string& line) {
   line = c.pending.substr(0, end);
   c.pending.erase(0, end + 1);
   return true;
-}
-
-void end_child(int child) {
-  Child& c = children[child];
-  close_fd(c.to);
-  close_fd(c.from);
-  if (c.pid) waitpid(c.pid, nullptr, 0);
-  c.pid = 0;
 }
 
 void stop_children() {

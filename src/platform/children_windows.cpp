@@ -103,14 +103,6 @@ bool read_child(int child, std::string& line) {
   return true;
 }
 
-void end_child(int child) {
-  Child& c = children[child];
-  close_handle(c.to);
-  close_handle(c.from);
-  if (c.process) WaitForSingleObject(c.process, INFINITE);
-  close_handle(c.process);
-}
-
 void stop_children() {
   for (Child& c : children)
     if (c.process) TerminateProcess(c.process, 1);
