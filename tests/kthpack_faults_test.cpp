@@ -29,58 +29,72 @@ class KthpackFaults : public Batch {
     ASSERT_EQ(execute(k + " kattis set whole").status, 0);  // what a whole DEST holds
   }
 
-  // What a run cut off left is no DEST or the whole one, and at most the
-  // folder it was built under, which the next run names; that goes too.
-  void expect_none_or_whole(const std::string& dest) {
-    if (fs::exists(dir / dest)) {
-      EXPECT_EQ(snapshot(dir / dest), snapshot(dir / "whole"));
-      fs::remove_all(dir / dest);
+  // What a run cut off left of a folder that it makes new (DEST, or a folder
+  // under DEST) is none or the whole one, and at most the folder it was built
+  // under, which the next run names; they go.
+  void expect_none_or_whole(const std::string& dest, const std::string& folder) {
+    if (fs::exists(dir / dest / folder)) {
+      EXPECT_EQ(snapshot(dir / dest / folder), snapshot(dir / "whole" / folder));
+      fs::remove_all(dir / dest / folder);
     }
-    if (fs::exists(dir / (dest + ".kthpack-new"))) {
+    std::string made = (fs::path(dest) / folder).lexically_normal().generic_string();
+    if (made.back() == '/') made.pop_back();
+    if (fs::exists(dir / (made + ".kthpack-new"))) {
       Outcome r = execute(k + " kattis set " + dest);
       EXPECT_EQ(r.status, 2);
-      EXPECT_EQ(r.err, "kthpack: " + dest +
-                           ".kthpack-new is left from a kthpack run that was cut "
-                           "off before it named it " +
-                           dest +
-                           "; it holds a new set, perhaps in part: "
-                           "remove it\n");
-      fs::remove_all(dir / (dest + ".kthpack-new"));
+      EXPECT_EQ(r.err, "kthpack: " + made +
+                           ".kthpack-new is left from a kthpack run that was cut off before it "
+                           "named it " +
+                           made + "; it holds a new set, perhaps in part: remove it\n");
+      fs::remove_all(dir / (made + ".kthpack-new"));
     }
+  }
+
+  // How often a run into DEST makes the call (strace -c's count); what it wrote goes.
+  int calls(const std::string& call, const std::string& dest) {
+    execute("strace -c -o ../count -e trace=" + call + " " + k + " --jobs 1 kattis set " + dest);
+    fs::remove_all(dir / dest / "data");
+    std::error_code ec;
+    fs::remove(dir / dest, ec);  // when it was new: empty now
+    std::istringstream rows(read_bytes(root / "count"));
+    for (std::string row; std::getline(rows, row);) {
+      std::istringstream words(row);
+      std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+      if (w.size() >= 5 && w.back() == call) return std::atoi(w[3].c_str());
+    }
+    return 0;
   }
 };
 
-TEST_F(KthpackFaults, AKillLeavesNoDestOrTheWholeOne) {
+// Killed at several points, a run into a new DEST and one into an existing
+// folder (a new data/secret there) leave no such folder or the whole one.
+TEST_F(KthpackFaults, AKillLeavesNoFolderOrTheWholeOne) {
   if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
-  std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=";
-  // The last sync, of DEST's parent once DEST has its name: the whole DEST stays.
-  ASSERT_EQ(execute("strace -f -c -o ../count -e trace=fsync " + k + " kattis set count").status,
-            0);
-  int last = 0;  // the calls column of strace -c's fsync row
-  std::istringstream rows(read_bytes(root / "count"));
-  for (std::string row; std::getline(rows, row);) {
-    std::istringstream words(row);
-    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
-    if (w.size() >= 5 && w.back() == "fsync") last = std::atoi(w[3].c_str());
+  fs::create_directory(dir / "prob");
+  write("prob/problem.yaml", "name: x\n");
+  for (const std::string dest : {"pk", "prob"}) {
+    std::string folder = dest == "pk" ? "" : "data/secret";
+    int last = calls("write", dest);  // the list's last line, once everything is in place
+    ASSERT_GT(last, 40);
+    const std::string points[] = {
+        "mkdir:signal=SIGKILL:when=2",
+        "write:signal=SIGKILL:when=1",  // the first file's first buffer
+        "write:signal=SIGKILL:when=40",
+        "fsync:signal=SIGKILL:when=7",
+        "rename,renameat2:signal=SIGKILL:when=1",  // the rename into place
+        "write:signal=SIGKILL:when=" + std::to_string(last),
+    };
+    bool whole = false;
+    for (const std::string& point : points) {
+      SCOPED_TRACE(dest + " " + point);
+      execute("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e inject=" + point + " " + k +
+              " --jobs 1 kattis set " + dest);  // one thread: strace counts each thread's calls
+      whole = whole || fs::exists(dir / dest / "data/secret/40.ans");
+      expect_none_or_whole(dest, folder);
+    }
+    EXPECT_TRUE(whole) << "no kill came after the rename";
+    EXPECT_EQ(read_bytes(dir / "prob/problem.yaml"), "name: x\n");
   }
-  ASSERT_GT(last, 0) << read_bytes(root / "count");
-  fs::remove_all(dir / "count");
-  const std::string points[] = {
-      "mkdir:signal=SIGKILL:when=3",  // a folder inside the new one
-      "write:signal=SIGKILL:when=1",  // the first file's first buffer
-      "write:signal=SIGKILL:when=40",
-      "fsync:signal=SIGKILL:when=7",
-      "rename,renameat2:signal=SIGKILL:when=1",  // the rename into place
-      "fsync:signal=SIGKILL:when=" + std::to_string(last),
-  };
-  bool whole = false;
-  for (const std::string& point : points) {
-    SCOPED_TRACE(point);
-    execute(strace + point + " " + k + " --jobs 3 kattis set pk");
-    whole = whole || fs::exists(dir / "pk");
-    expect_none_or_whole("pk");
-  }
-  EXPECT_TRUE(whole) << "no kill came after the rename";
 }
 
 // The second interrupt (1 ms after the first) ends kthpack at once, whatever its clean-up has done:
@@ -100,7 +114,7 @@ TEST_F(KthpackFaults, TwoInterruptsCloseTogether) {
       else
         EXPECT_EQ(err, "kthpack: interrupted; pk was removed\n");
       EXPECT_FALSE(fs::exists(dir / "pk"));
-      expect_none_or_whole("pk");
+      expect_none_or_whole("pk", "");
     }
   }
 }

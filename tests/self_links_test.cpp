@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "e2e_support.h"
 
@@ -89,5 +90,30 @@ const SelfLink self_links[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SelfLinks, testing::ValuesIn(self_links),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The look at the name fails (strace fakes it): the file once open is checked
+// all the same, before anything is written to it.
+TEST_F(Batch, ASelfLinkIsRefusedWhenItsLookFails) {
+  if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  const std::string control = "13\n3 3\n";
+  std::ofstream(root / "control", std::ios::binary) << control;
+  fs::create_symlink("../control", dir / ".12.in");
+  std::string kthgen = "KTHGEN_SEED=1 ASAN_OPTIONS=detect_leaks=0 strace -o ../trace -P .12.in ";
+  std::string args = " " + shell_quoted(program_path("kthgen")) + " ../control < /dev/null";
+  ASSERT_EQ(execute(kthgen + "-e trace=newfstatat,stat" + args).status, 1);
+  int look = 0;  // which of the calls on the file is the look at the name
+  std::istringstream trace(read_bytes(root / "trace"));
+  for (std::string line; std::getline(trace, line) && line.find("\".12.in\"") == std::string::npos;)
+    look++;
+  Outcome r = execute(
+      kthgen + "-e inject=newfstatat,stat:error=EIO:when=" + std::to_string(look + 1) + args);
+  EXPECT_EQ(r.status, 1);
+  const std::string line =
+      "kthgen: test 12: .12.in is another name for the control file ../control, which this run has "
+      "open or has written\n";
+  EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+  EXPECT_EQ(read_bytes(root / "control"), control);
+}
 
 }  // namespace

@@ -16,6 +16,13 @@ bool hold(HeldFiles& held, int fd, const std::string& name) {
   return true;
 }
 
+const std::string* reached(int fd, const HeldFiles& held, bool& unknown) {
+  platform::FileId id;
+  unknown = !platform::identity_of_fd(fd, id);
+  auto it = unknown ? held.end() : held.find(id);
+  return it == held.end() ? nullptr : &it->second;
+}
+
 const std::string* reached(const char* path, const HeldFiles& held) {
   platform::FileId id;
   if (!platform::identity_of(path, id)) return nullptr;

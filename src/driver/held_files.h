@@ -18,6 +18,9 @@ extern HeldFiles held_files;
 // terminal, a pipe) adds nothing: such a name is refused as no regular file.
 // Throws nothing.
 bool hold(HeldFiles& held, int fd, const std::string& name);
+// The name in held of the regular file open on fd, or null; `unknown` is set
+// when what the file is cannot be learned (errno says why).
+const std::string* reached(int fd, const HeldFiles& held, bool& unknown);
 // The name in held of the file that path reaches (links followed), or null:
 // no such file, or one of none of them. Call it with the name a test file is
 // to have, before anything is written to or renamed onto it.

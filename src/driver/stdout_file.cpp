@@ -37,6 +37,13 @@ Opened open_file(const char* name, int& fd, const std::string*& other) {
   platform::Opened how = platform::open_existing(name, fd);
   if (how == platform::Opened::not_regular) return Opened::not_regular;
   if (how == platform::Opened::failed) return Opened::failed;
+  bool unknown = false;  // the open file itself checked too: the name may have changed since
+  if ((other = reached(fd, held_files, unknown)) || unknown || platform::truncate(fd) != 0) {
+    int error = errno;
+    platform::close(fd);
+    errno = error;
+    return other ? Opened::held : Opened::failed;
+  }
   if (interrupt::add_path(name)) return Opened::ok;
   platform::close(fd);
   platform::remove_file(name);  // truncated by this run, so it goes

@@ -61,10 +61,11 @@ Opened open_existing(const fs::path& path, int& fd) {
   }
   if (fstat(fd, &st) != 0) return drop(fd, Opened::failed);
   if (!S_ISREG(st.st_mode)) return drop(fd, Opened::not_regular);
-  if (ftruncate(fd, 0) != 0) return drop(fd, Opened::failed);  // only a regular file is truncated
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return Opened::ok;
 }
+
+int truncate(int fd) { return ftruncate(fd, 0); }
 
 Opened open_regular(const fs::path& path, std::FILE*& file) {
   file = nullptr;

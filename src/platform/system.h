@@ -39,9 +39,12 @@ std::FILE* create_new_stream(const std::filesystem::path& path);
 
 enum class Opened { ok, failed, not_regular };
 // Opens an existing name for writing in binary mode, without creating it: a
-// FIFO cannot block the open, what is not a regular file (links followed) is
-// refused before anything happens to it, and a regular file is truncated.
+// FIFO cannot block the open, and what is not a regular file (links followed)
+// is refused before anything happens to it. Nothing is written: truncate()
+// empties the file.
 Opened open_existing(const std::filesystem::path& path, int& fd);
+// Empties the regular file open on fd (from open_existing).
+int truncate(int fd);
 // Opens a file for reading in binary mode, refusing what is not a regular file
 // (a FIFO cannot block the open; a failed look is the open's to report).
 Opened open_regular(const std::filesystem::path& path, std::FILE*& file);

@@ -123,9 +123,11 @@ std::FILE* create_new_stream(const fs::path& path) {
 }
 
 Opened open_existing(const fs::path& path, int& fd) {
-  fd = _wopen(path.c_str(), _O_WRONLY | _O_TRUNC | _O_BINARY);
+  fd = _wopen(path.c_str(), _O_WRONLY | _O_BINARY);
   return fd >= 0 ? Opened::ok : Opened::failed;
 }
+
+int truncate(int fd) { return _chsize(fd, 0); }
 
 Opened open_regular(const fs::path& path, std::FILE*& file) {
   file = nullptr;
