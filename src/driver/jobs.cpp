@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,9 @@
 #include "../platform/system.h"
 #include "../platform/thread.h"
 #include "counts.h"
-#include "held_files.h"
 #include "jobs.h"
 #include "messages.h"
+#include "naming.h"
 #include "tables.h"
 
 namespace fs = std::filesystem;
@@ -97,64 +96,6 @@ int hand_out(Batch& b, long long test_no) {
   return f.status = 1;  // said when the test is due, as a bad count is
 }
 
-// Copies a finished file into an existing one of its name, as the sequential
-// run writes into it (through a link too).
-int copy_into(int test_no, const fs::path& from, const char* name) {
-  interrupt::block();
-  int fd = -1;
-  platform::Opened how = platform::open_existing(name, fd);
-  bool added = how == platform::Opened::ok && interrupt::add_path(name);
-  interrupt::unblock();
-  if (how == platform::Opened::not_regular)
-    return end_with("kthgen: test " + std::to_string(test_no) + ": " + name +
-                    " exists and is not a regular file");
-  if (added && !hold(held_files, fd, name)) {
-    platform::close(fd);  // registered: it goes
-    return end_with("kthgen: test " + std::to_string(test_no) + ": out of memory");
-  }
-  if (!added) {
-    if (fd >= 0) platform::close(fd);
-    return end_with("kthgen: test " + std::to_string(test_no) + ": cannot create " + name + ": " +
-                    (how == platform::Opened::ok ? "out of memory" : errno_text()));
-  }
-  std::FILE* source = platform::open(from, "rb");
-  bool ok = source != nullptr;
-  static char buffer[1 << 16];  // not on the stack, which ulimit -s may make small
-  for (std::size_t n; ok && (n = std::fread(buffer, 1, sizeof buffer, source)) > 0;)
-    ok = platform::write_all(fd, buffer, n);
-  ok = ok && !std::ferror(source);
-  if (source) std::fclose(source);
-  ok = platform::close(fd) == 0 && ok;
-  if (!ok)
-    return end_with("kthgen: test " + std::to_string(test_no) + ": cannot write " + name + ": " +
-                    errno_text());
-  platform::remove_file(from);
-  return 0;
-}
-
-// Gives a finished file its name: a new one by renaming, an existing one by
-// copying into it; never a file of the run's own.
-int name_file(int test_no, const fs::path& from, const char* name) {
-  if (const std::string* other = reached(name, held_files))
-    return end_with("kthgen: test " + std::to_string(test_no) + ": " + name +
-                    " is another name for " + *other + ", which this run has open or has written");
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(name, ec))) return copy_into(test_no, from, name);
-  interrupt::block();
-  bool added = interrupt::add_path(name);
-  std::string why = added ? platform::move(from, name) : "out of memory";
-  interrupt::unblock();
-  platform::FileId id;
-  if (why.empty() && platform::identity_of(name, id)) try {
-      held_files.emplace(id, name);
-    } catch (const std::bad_alloc&) {
-      why = "out of memory";
-    }
-  if (why.empty()) return 0;
-  return end_with("kthgen: test " + std::to_string(test_no) + ": cannot create " + name + ": " +
-                  why);
-}
-
 // The worker's line with the temporary names as the files' own.
 std::string own_names(std::string line, const Flight& f, const char* in, const char* out) {
   for (auto [from, to] : {std::pair{f.in.string(), in}, std::pair{f.out.string(), out}})
@@ -188,8 +129,8 @@ int take(Batch& b, long long test_no) {
     return end_with("kthgen: test " + std::to_string(t) +
                     ": the worker process that wrote it ended before the test was whole");
   if (line != "+" + std::to_string(t)) return end_with(own_names(line, f, in, out));
-  if (int status = name_file(t, f.in, in)) return status;
-  if (int status = name_file(t, f.out, out)) return status;
+  for (auto [from, name] : {std::pair{&f.in, in}, std::pair{&f.out, out}})
+    if (std::string why = name_file(t, *from, name); !why.empty()) return end_with(why);
   interrupt::block();
   f.live = 0;
   finish_test(t);
