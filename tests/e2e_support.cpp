@@ -138,7 +138,7 @@ Outcome Batch::traced(const std::string& control, const std::string& options,
   write_bytes(root / "control", control);
   // LeakSanitizer cannot work under ptrace.
   Outcome r = execute("env KTHGEN_SEED=1 ASAN_OPTIONS=detect_leaks=0 strace -f -o ../trace " +
-                      options + " " + shell_quoted(KTHGEN_EXE) + " < ../control");
+                      options + " " + shell_quoted(KTHGEN_EXE) + " --jobs 1 < ../control");
   if (trace) {
     std::istringstream lines(read_bytes(root / "trace"));
     trace->clear();

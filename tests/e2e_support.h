@@ -36,7 +36,8 @@ class Batch : public testing::Test {
   Outcome tool(const std::string& program, const std::string& args = "",
                const std::string& input = "");
   // Runs the native program under test under strace with these options
-  // (shell words) and seed 1; the lines that strace logged go to trace.
+  // (shell words) and seed 1, one test at a time (--jobs 1: the system calls
+  // of one process in test order); the lines that strace logged go to trace.
   Outcome traced(const std::string& control, const std::string& options,
                  std::vector<std::string>* trace = nullptr);
   // Runs a shell command in the folder, collecting its output and status.

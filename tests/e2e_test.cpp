@@ -375,11 +375,24 @@ const FaultCase fault_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(fault_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One test at a time the run truncates .12.in before it reads the bad pair; a
+// parallel batch reads the pair first and leaves the old file as it was.
 TEST_F(Batch, FailingTestRemovesAFileItTruncated) {
-  std::ofstream(dir / ".12.in") << "old content\n";
-  Outcome r = run("12\n1 1\n-3 1\n");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(files(), names_of_tests(11, 11));
+  setenv("KTHGEN_SEED", "42", 1);
+  for (const char* jobs : {"--jobs 1", "--jobs 2"}) {
+    SCOPED_TRACE(jobs);
+    clear();
+    std::ofstream(dir / ".12.in") << "old content\n";
+    Outcome r = tool("kthgen", jobs, "12\n1 1\n-3 1\n");
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> kept = names_of_tests(11, 11);
+    if (jobs[7] == '2') kept.push_back(".12.in");
+    EXPECT_EQ(files(), kept);
+    if (jobs[7] == '2') {
+      EXPECT_EQ(read_bytes(dir / ".12.in"), "old content\n");  // as written, line end and all
+    }
+  }
+  unsetenv("KTHGEN_SEED");
 }
 
 // A full disk at the write of test 12's input file (the third write: one each

@@ -148,6 +148,24 @@ TEST(GeneratorScript, RandomScriptsKeepEveryGuarantee) {
   }
 }
 
+// A parallel batch starts each test where draws_of says the tests before it
+// left the sequence: every shape must draw exactly that many.
+TEST(GeneratorScript, EveryTestDrawsWhatDrawsOfSays) {
+  const Shape shapes[] = {{1, false, false, false}, {-1, true, true, true}, {0, true, false, true}};
+  for (auto [n, m] : {std::pair{1, 0}, {7, 30}, {3000, 100}, {0, 0}}) {
+    SCOPED_TRACE(testing::Message() << "n = " << n << ", m = " << m);
+    queue_draws({});
+    generate(n, m);
+    EXPECT_EQ(draws_made(), draws_of(n, m));
+    for (const Shape& shape : shapes) {
+      queue_draws({});
+      reset_test(n);
+      capture_stdout([&] { generate_shaped_script(n, m, shape); });
+      EXPECT_EQ(draws_made(), draws_of(n, m));
+    }
+  }
+}
+
 TEST(GeneratorScript, LadderStartsFromZeroAfterALargerTest) {
   seed_draws(3);
   queue_draws({});

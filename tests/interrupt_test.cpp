@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "e2e_support.h"
@@ -23,6 +25,9 @@ class Interrupted : public Batch {
  protected:
   pid_t pid = -1;
   int control = -1;  // write end of the program's standard input
+  // After the program's name: one test at a time, whose input file exists
+  // while its pair is awaited (tests/jobs_test.cpp interrupts a parallel batch).
+  std::vector<std::string> options = {"--jobs", "1"};
 
   void TearDown() override {
     if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
@@ -39,6 +44,7 @@ class Interrupted : public Batch {
     if (runner && *runner) prefix.push_back(runner);
     const char* exe = std::getenv("KTHGEN_E2E_EXE");
     prefix.push_back(exe && *exe ? exe : KTHGEN_EXE);
+    prefix.insert(prefix.end(), options.begin(), options.end());
     std::vector<char*> argv;
     for (std::string& word : prefix) argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -233,6 +239,32 @@ TEST_F(Signaled, InTheMiddleOfALargeTestRemovesItsPartialFile) {
   EXPECT_EQ(files(), (std::vector<std::string>{".11.in", ".11.out"}));
 }
 
+// A parallel batch stopped in the middle: the tests named until then whole and
+// exact (as --jobs 1 writes them), nothing of the others, no worker's file left.
+TEST_F(Signaled, InTheMiddleOfAParallelBatchKeepsOnlyTheWholeTests) {
+  std::string pairs;
+  for (int t = 11; t < 40; t++) pairs += t % 3 ? "100000 200000\n" : "30 20\n";
+  for (const char* jobs : {"3", "8"}) {
+    SCOPED_TRACE(jobs);
+    clear();
+    options = {"--jobs", jobs};
+    start("40\n" + pairs);  // the pair of test 40 never comes: the run cannot end by itself
+    ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".13.out"); }));
+    EXPECT_TRUE(signaled_by(stop(SIGINT), SIGINT));
+    std::vector<std::string> left = files();
+    int whole = static_cast<int>(left.size() / 2);  // tests 11 .. 10 + whole
+    EXPECT_EQ(err(), "kthgen: interrupted during test " + std::to_string(11 + whole) +
+                         "; its files were removed\n");
+    std::map<std::string, std::string> kept = snapshot(dir);
+    clear();
+    setenv("KTHGEN_SEED", "5", 1);
+    Outcome one = tool("kthgen", "--jobs 1", std::to_string(10 + whole) + "\n" + pairs);
+    unsetenv("KTHGEN_SEED");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(snapshot(dir), kept);
+  }
+}
+
 // SIGKILL cannot be caught: the test in progress stays partial, and kthcheck says so.
 TEST_F(Signaled, KilledInTheMiddleOfALargeTestLeavesEarlierTestsComplete) {
   std::string verdicts;
@@ -385,6 +417,28 @@ TEST_P(CtrlCs, RemoveOnlyTheTestInProgress) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
   EXPECT_EQ(err(), c.message);
   EXPECT_EQ(check().out, c.verdicts);
+}
+
+// A parallel batch under Wine: the workers end, their files go, the tests
+// named until then stay whole.
+TEST_F(CtrlC, InTheMiddleOfAParallelBatchKeepsOnlyTheWholeTests) {
+  std::string control = "40\n";
+  for (int t = 11; t < 40; t++) control += t % 3 ? "100000 200000\n" : "30 20\n";
+  options = {"--jobs", "3"};
+  start(control);  // the pair of test 40 never comes
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".13.out"); }));
+  pid_t target = windows_program();
+  if (target < 0) GTEST_SKIP() << "no process of kthgen.exe under the runner to send SIGINT to";
+  int status = stop(SIGINT, target);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == CONTROL_C_EXIT) << status;
+  std::vector<std::string> left = files(), whole;
+  for (int t = 11; t < 11 + static_cast<int>(left.size() / 2); t++)
+    for (const char* end : {".in", ".out"}) whole.push_back("." + std::to_string(t) + end);
+  std::sort(whole.begin(), whole.end());
+  EXPECT_EQ(left, whole);
+  EXPECT_EQ(err(), "kthgen: interrupted during test " + std::to_string(11 + left.size() / 2) +
+                       "; its files were removed\r\n");
+  EXPECT_EQ(check().status, 0);
 }
 
 // While the main flow writes, the handler waits: a test being written is

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 
 #include "e2e_support.h"
 #include "version.h"
@@ -75,7 +76,8 @@ TEST_F(KthgenArgs, VersionIsTheProjectVersion) {
 TEST_F(KthgenArgs, HelpSaysWhatASetterNeeds) {
   Outcome r = tool("kthgen", "--help");
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.rfind("usage: kthgen [--shape TESTS=SHAPE]... [FILE]\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("usage: kthgen [--jobs N] [--shape TESTS=SHAPE]... [FILE]\n", 0), 0u)
+      << r.out;
   for (const char* part : {".N.in",
                            ".N.out",
                            "KTHGEN_SEED",
@@ -151,7 +153,8 @@ TEST_F(KthgenArgs, ProgressLineOnlyOnATerminal) {
   if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
   const std::string kthgen = "env KTHGEN_SEED=5 " + shell_quoted(program_path("kthgen"));
   // Test 12 waits 1.5 s for its pair, so test 13 begins after the first second.
-  const std::string piped = "(echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3) | " + kthgen;
+  const std::string piped =
+      "(echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3) | " + kthgen + " --jobs 1";
   Outcome tty = execute("script -qec " + shell_quoted(piped) + " /dev/null < /dev/null");
   EXPECT_EQ(tty.status, 0);
   const std::string line = "kthgen: test 13 of 13";
@@ -168,6 +171,15 @@ TEST_F(KthgenArgs, ProgressLineOnlyOnATerminal) {
       " | script -qec " +
       shell_quoted(kthgen) + " /dev/null");
   EXPECT_EQ(typed.out.find("kthgen: test"), std::string::npos) << typed.out;
+  EXPECT_EQ(files().size(), 6u);
+  // A parallel batch reads ahead, so its stall holds test 11 back: the same
+  // line for each first test not yet whole, rising, then erased.
+  clear();
+  const std::string ahead = "(echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3) | " + kthgen;
+  tty = execute("script -qec " + shell_quoted(ahead + " --jobs 3") + " /dev/null < /dev/null");
+  EXPECT_EQ(tty.status, 0);
+  EXPECT_TRUE(std::regex_match(tty.out, std::regex("(\\rkthgen: test 1[123] of 13)+\\r {21}\\r")))
+      << tty.out;
   EXPECT_EQ(files().size(), 6u);
 }
 

@@ -20,6 +20,9 @@ struct SelfLink {
   bool file;           // the control stream given as FILE (standard input: /dev/null)
   const char* reached;
   const char* not_under_wine;  // why the case cannot run under Wine, or null
+  // What a parallel batch names instead: its own standard output stays as it
+  // was (/dev/stdout and /proc/self/fd/1 lead there), its workers write the tests.
+  const char* reached_in_parallel = nullptr;
 };
 
 const char* const DEV = "/dev and /proc are Linux's";
@@ -34,40 +37,48 @@ TEST_P(SelfLinks, AreRefusedAndNothingIsWritten) {
   const SelfLink& c = GetParam();
   if (c.not_under_wine && foreign_runner()) GTEST_SKIP() << c.not_under_wine;
   const std::string control = "13\n3 3\n";
-  std::ofstream(root / "control", std::ios::binary) << control;
-  std::ofstream(root / "stdout");
-  if (c.target[0] == '=')
-    fs::create_hard_link(root / (c.target + 1), dir / c.link);
-  else
-    fs::create_symlink(c.target, dir / c.link);
-  setenv("KTHGEN_SEED", "1", 1);
-  Outcome r = c.file ? tool("kthgen", "../control") : tool("kthgen", "", control);
-  unsetenv("KTHGEN_SEED");
-  int test = c.link[2] - '0' + 10;
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "kthgen: test " + std::to_string(test) + ": " + c.link +
-                       " is another name for " + c.reached +
-                       ", which this run has open or has written\n");
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(read_bytes(root / "control"), control);
-  std::vector<std::string> kept = {c.link};  // the earlier tests' files and the name, untouched
-  if (test == 12) kept = {".11.in", ".11.out", c.link};
-  std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(files(), kept);
-  if (c.target[0] != '=') {
-    EXPECT_EQ(fs::read_symlink(dir / c.link), c.target);
+  for (const char* jobs : {"--jobs 1 ", "--jobs 2 "}) {
+    SCOPED_TRACE(jobs);
+    clear();
+    std::ofstream(root / "control", std::ios::binary) << control;
+    std::ofstream(root / "stdout");
+    if (c.target[0] == '=')
+      fs::create_hard_link(root / (c.target + 1), dir / c.link);
+    else
+      fs::create_symlink(c.target, dir / c.link);
+    setenv("KTHGEN_SEED", "1", 1);
+    Outcome r =
+        c.file ? tool("kthgen", jobs + std::string("../control")) : tool("kthgen", jobs, control);
+    unsetenv("KTHGEN_SEED");
+    int test = c.link[2] - '0' + 10;
+    const char* reached =
+        jobs[7] == '2' && c.reached_in_parallel ? c.reached_in_parallel : c.reached;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kthgen: test " + std::to_string(test) + ": " + c.link +
+                         " is another name for " + reached +
+                         ", which this run has open or has written\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_bytes(root / "control"), control);
+    std::vector<std::string> kept = {c.link};  // the earlier tests' files and the name, untouched
+    if (test == 12) kept = {".11.in", ".11.out", c.link};
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(files(), kept);
+    if (c.target[0] != '=') {
+      EXPECT_EQ(fs::read_symlink(dir / c.link), c.target);
+    }
   }
 }
 
 const SelfLink self_links[] = {
     {"stdout_before_the_first_test", ".11.in", "/dev/stdout", false, "standard output", DEV},
-    {"stdout_once_a_test_is_written", ".12.in", "/dev/stdout", false, ".11.out", DEV},
+    {"stdout_once_a_test_is_written", ".12.in", "/dev/stdout", false, ".11.out", DEV,
+     "standard output"},
     {"stdin_as_control", ".12.in", "/dev/stdin", false, "standard input", DEV},
     {"stdin_with_a_control_file", ".12.in", "/dev/stdin", true, "the control file ../control", DEV},
     {"stderr", ".12.in", "/dev/stderr", false, "standard error", DEV},
     {"fd_0_with_a_control_file", ".12.in", "/proc/self/fd/0", true, "the control file ../control",
      DEV},
-    {"fd_1", ".12.out", "/proc/self/fd/1", true, ".12.in", DEV},
+    {"fd_1", ".12.out", "/proc/self/fd/1", true, ".12.in", DEV, "standard output"},
     {"fd_2_with_a_control_file", ".12.in", "/proc/self/fd/2", true, "standard error", DEV},
     {"an_earlier_test", ".12.out", ".11.in", false, ".11.in", nullptr},
     {"the_same_tests_input", ".12.out", ".12.in", false, ".12.in", nullptr},

@@ -18,6 +18,7 @@
 #include "../platform/system.h"
 #include "../solver/solver.h"
 #include "counts.h"
+#include "jobs.h"
 #include "messages.h"
 #include "seed.h"
 #include "stdout_file.h"
@@ -31,29 +32,14 @@ char infile[32], outfile[32];  // names of the current test's two files
 int write_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
   show_progress(test_no, last_test);
   std::snprintf(infile, sizeof infile, ".%d.in", test_no);
+  std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
   interrupt::block();
   set_message("kthgen: interrupted during test %d; its files were removed", test_no);
   int status = open_output(test_no, infile);
   interrupt::unblock();
   if (status) return status;
   if ((status = read_pair(test_no, last_test, n, m))) return status;
-  output::put(n, ' ');
-  output::put(m, '\n');
-  reset_test(n);
-  if (shape)
-    generate_shaped_script(n, m, *shape);
-  else
-    generate_script(n, m);
-  compress_ranks(n);
-  if (!closed_cleanly())
-    return stop_run("test %d: cannot write %s: %s", test_no, infile, errno_text());
-  std::snprintf(outfile, sizeof outfile, ".%d.out", test_no);
-  if ((status = open_output(test_no, outfile))) return status;
-  answer_queries(n, m);
-  interrupt::block();  // until finish_test: the test is whole once this check has passed
-  if (!closed_cleanly())
-    return stop_run("test %d: cannot write %s: %s", test_no, outfile, errno_text());
-  return 0;
+  return write_body(test_no, shape, n, m, infile, outfile);
 }
 
 // Out of memory ends the run as a write failure does; the way out allocates nothing.
@@ -63,21 +49,6 @@ int run_test(int test_no, int last_test, const Shape* shape, int& n, int& m) {
   } catch (const std::bad_alloc&) {
     return stop_run("test %d: out of memory", test_no);
   }
-}
-
-// The test's files are complete: an interrupt removes nothing of them. Ends
-// the block that run_test left.
-void finish_test(int test_no) {
-  interrupt::clear_paths();
-  set_message("kthgen: interrupted after test %d", test_no);
-  interrupt::unblock();
-}
-
-// The shape that a --shape gave the test, or null.
-const Shape* shape_of(const std::vector<ShapedTests>& shaped, int test_no) {
-  for (const ShapedTests& s : shaped)
-    if (s.first <= test_no && test_no <= s.last) return &s.shape;
-  return nullptr;
 }
 
 // How to mend a UTF-16 control file in the shell in use, or in either of Windows' shells.
@@ -117,8 +88,8 @@ int read_highest(const std::vector<ShapedTests>& shaped, int& last_test) {
   return 0;
 }
 
-// The run's first steps: the seed, the folder's lock and the highest test
-// number; 0, or the failure's status once reported.
+}  // namespace
+
 int begin(const std::vector<ShapedTests>& shaped, int& last_test) {
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
@@ -140,9 +111,13 @@ int begin(const std::vector<ShapedTests>& shaped, int& last_test) {
   return 0;
 }
 
-int batch(const std::vector<ShapedTests>& shaped) {
+namespace {
+
+int batch(const std::vector<ShapedTests>& shaped, int jobs) {
   int last_test = 0;
   if (int status = begin(shaped, last_test)) return status;
+  if (int workers = workers_for(jobs, last_test); workers > 1)
+    return run_jobs(shaped, last_test, workers);
   int n = 0, m = 0;
   for (int test_no = FIRST_TEST; test_no <= last_test; test_no++) {
     if (int status = run_test(test_no, last_test, shape_of(shaped, test_no), n, m)) return status;
@@ -162,17 +137,47 @@ int batch(const std::vector<ShapedTests>& shaped) {
 
 }  // namespace
 
+int write_body(int test_no, const Shape* shape, int n, int m, const char* in, const char* out) {
+  output::put(n, ' ');
+  output::put(m, '\n');
+  reset_test(n);
+  if (shape)
+    generate_shaped_script(n, m, *shape);
+  else
+    generate_script(n, m);
+  compress_ranks(n);
+  if (!closed_cleanly()) return stop_run("test %d: cannot write %s: %s", test_no, in, errno_text());
+  if (int status = open_output(test_no, out)) return status;
+  answer_queries(n, m);
+  interrupt::block();  // until finish_test: the test is whole once this check has passed
+  if (!closed_cleanly())
+    return stop_run("test %d: cannot write %s: %s", test_no, out, errno_text());
+  return 0;
+}
+
+void finish_test(int test_no) {
+  interrupt::clear_paths();
+  set_message("kthgen: interrupted after test %d", test_no);
+  interrupt::unblock();
+}
+
+const Shape* shape_of(const std::vector<ShapedTests>& shaped, int test_no) {
+  for (const ShapedTests& s : shaped)
+    if (s.first <= test_no && test_no <= s.last) return &s.shape;
+  return nullptr;
+}
+
 void prepare_interrupts() {
   interrupt::set_message("kthgen: interrupted before test 11");
   interrupt::install([] { close_stdout(); });
   interrupt::ignore_write_signals();
 }
 
-int run_batch(const std::vector<ShapedTests>& shaped, bool progress_line) {
+int run_batch(const std::vector<ShapedTests>& shaped, bool progress_line, int jobs) {
   progress.started = std::chrono::steady_clock::now();
   progress.on = progress_line;
   try {
-    return batch(shaped);
+    return batch(shaped, jobs);
   } catch (const std::bad_alloc&) {
     return stop_run("out of memory before test 11");
   }

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "../platform/system.h"
+#include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "driver.h"
 #include "held_files.h"
@@ -18,7 +20,7 @@
 namespace {
 
 const char* const HELP_HEAD =
-    "usage: kthgen [--shape TESTS=SHAPE]... [FILE]\n"
+    "usage: kthgen [--jobs N] [--shape TESTS=SHAPE]... [FILE]\n"
     "       kthgen --help     this text (also -h; on Windows also /?, /h and -?)\n"
     "       kthgen --version  the name and version\n"
     "\n"
@@ -45,6 +47,11 @@ const char* const HELP_SHAPES =
 
 // After the shapes' lines.
 const char* const HELP_BODY =
+    "\n"
+    "--jobs N writes N tests at once, in worker processes (default: one per core,\n"
+    "as memory allows; typed counts are read one test at a time). The files are\n"
+    "the same for every N, and each test gets its names once every test before\n"
+    "it is whole.\n"
     "\n"
     "KTHGEN_SEED: a number from 0 to 4294967295 (blanks and tabs around it are\n"
     "ignored). The same seed, control stream and shapes give the same files.\n"
@@ -133,10 +140,18 @@ int tool::run(const std::vector<std::string>& words) {
   if (int status = tool::standard_option(words, help()); status >= 0) return status;
   prepare_interrupts();
   std::vector<ShapedTests> shaped;
-  int file = -1;  // the index of FILE in words
+  int file = -1;             // the index of FILE in words
+  int jobs = 0, parent = 0;  // parent: the batch that runs this one as its worker
   for (std::size_t i = 0; i < words.size(); i++) {
     const std::string& word = words[i];
-    if (word == "--shape") {
+    if (word == "--jobs") {
+      if (++i == words.size()) return refuse("--jobs needs a number of worker processes");
+      if (std::string why = parallel::parse_jobs(words[i], jobs, "worker processes"); !why.empty())
+        return refuse(why);
+    } else if (word == "--worker" && i + 1 < words.size() &&
+               (parent = std::atoi(words[i + 1].c_str())) > 0) {
+      i++;  // not in the help: the parallel batch starts its workers so
+    } else if (word == "--shape") {
       if (++i == words.size())
         return refuse("--shape needs TESTS=SHAPE after it, such as --shape 12=ascending");
       ShapedTests s;
@@ -160,11 +175,13 @@ int tool::run(const std::vector<std::string>& words) {
       file = static_cast<int>(i);
     }
   }
+  if (parent) return run_worker(shaped, parent);
   hold_streams();
   errno = 0;
   if (file >= 0 && !platform::reopen_stdin(tool::path(words[file])))
     return refuse("cannot open " + words[file] + ": " +
                   (errno ? std::strerror(errno) : "unknown error"));
   if (file >= 0 && !hold(held_files, 0, "the control file " + words[file])) throw std::bad_alloc();
-  return run_batch(shaped, platform::is_console(stderr) && !platform::is_console(stdin));
+  return run_batch(shaped, platform::is_console(stderr) && !platform::is_console(stdin),
+                   platform::is_console(stdin) ? 1 : jobs);
 }

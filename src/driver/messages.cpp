@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "../interrupt/interrupt.h"
 #include "../output/output.h"
@@ -19,8 +20,16 @@ void erase_progress() {
 
 namespace {
 
+std::string* held;  // where the lines go while a parallel batch reads ahead of its tests
+
 // "kthgen: ", the kind, then the formatted text as one line on standard error.
 void say(const char* kind, const char* format, std::va_list args) {
+  if (held) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    *held += std::string("kthgen: ") + kind + text + "\n";
+    return;
+  }
   erase_progress();
   std::fprintf(stderr, "kthgen: %s", kind);
   std::vfprintf(stderr, format, args);
@@ -29,11 +38,20 @@ void say(const char* kind, const char* format, std::va_list args) {
 
 }  // namespace
 
+void hold_messages(std::string* into) { held = into; }
+
+void show_held(const std::string& lines) {
+  erase_progress();
+  std::fputs(lines.c_str(), stderr);
+}
+
 int stop_run(const char* format, ...) {
-  interrupt::block();
-  output::discard();  // nothing of the failed file may reach another
-  close_stdout();
-  interrupt::remove_paths();
+  if (!held) {
+    interrupt::block();
+    output::discard();  // nothing of the failed file may reach another
+    close_stdout();
+    interrupt::remove_paths();
+  }
   std::va_list args;
   va_start(args, format);
   say("", format, args);

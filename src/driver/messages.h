@@ -2,6 +2,7 @@
 // kthgen's messages on standard error: a failure that ends the run, a note,
 // the progress line, and the line that an interrupt writes.
 #include <chrono>
+#include <string>
 
 struct Progress {
   bool on = false;  // standard error is a terminal that no typed input shares
@@ -12,7 +13,13 @@ extern Progress progress;
 
 // Removes the failing test's files, reports the fault and gives the exit status.
 // An interrupt from here on waits, and the process ends with it pending.
+// While messages are held it only adds its line to them.
 int stop_run(const char* format, ...);
+// With into, the notes and a failure's line are added to *into (whole lines)
+// instead of written; with null, written again.
+void hold_messages(std::string* into);
+// Writes lines that were held, in place of a progress line.
+void show_held(const std::string& lines);
 // A note on standard error: something the setter must know; it changes nothing.
 void note(const char* format, ...);
 // errno's text, for a message.

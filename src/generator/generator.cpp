@@ -52,6 +52,8 @@ static void draw_script(int n, int m, bool write) {
   }
 }
 
+long long draws_of(int n, int m) { return (VALUE_POOL_FACTOR + 3) * 1LL * n + 2LL * m; }
+
 void generate_script(int n, int m) { draw_script(n, m, true); }
 
 void generate_shaped_script(int n, int m, Shape shape) {

@@ -5,6 +5,11 @@
 constexpr int VALUE_STEP_MAX = 2000;
 constexpr int VALUE_POOL_FACTOR = 5;
 
+// The draws that one test of n insertions and m queries takes, with or without
+// a shape: 5n for the value pool, then a kind per operation, an id and a value
+// per insertion, a k per query.
+long long draws_of(int n, int m);
+
 // Writes the n insertions and m queries of one test through output::put,
 // filling the operation table and appending one pair per insertion to V.
 void generate_script(int n, int m);
