@@ -151,7 +151,12 @@ TEST(GeneratorScript, RandomScriptsKeepEveryGuarantee) {
 // A parallel batch starts each test where draws_of says the tests before it
 // left the sequence: every shape must draw exactly that many.
 TEST(GeneratorScript, EveryTestDrawsWhatDrawsOfSays) {
-  const Shape shapes[] = {{1, false, false, false}, {-1, true, true, true}, {0, true, false, true}};
+  std::vector<Shape> shapes;
+  for (const char* name : {"ascending", "descending+top+dense+ids", "top+ids", "first+deep",
+                           "dense+first+middle"}) {
+    shapes.emplace_back();
+    ASSERT_TRUE(shape_named(name, shapes.back())) << name;
+  }
   for (auto [n, m] : {std::pair{1, 0}, {7, 30}, {3000, 100}, {0, 0}}) {
     SCOPED_TRACE(testing::Message() << "n = " << n << ", m = " << m);
     queue_draws({});
