@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "../src/driver/tables.h"
 #include "../src/generator/generator.h"
