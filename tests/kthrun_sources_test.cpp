@@ -53,6 +53,9 @@ class KthrunSources : public Batch {
       s->erase(std::remove(s->begin(), s->end(), '\r'), s->end());
     return r;
   }
+  // A time limit that the stopping probes pass soon: under Wine time is the wall clock's, and
+  // a start or a crash there can take a few tenths of a second on a busy machine.
+  static std::string short_limit() { return foreign_runner() ? "1" : "0.1"; }
   void copy_example(const std::string& name) {
     fs::copy_file(fs::path(KTHGEN_SOURCE_DIR) / "examples" / name, dir / name);
   }
@@ -183,7 +186,7 @@ TEST_F(KthrunSources, APackagesSubmissions) {
   }
   fs::create_directories(dir / "pkg/submissions/accepted/several");
   write("pkg/submissions/accepted/notes.txt", "not a program\n");
-  Outcome r = kthrun("", "--time-limit 0.1 pkg");
+  Outcome r = kthrun("", "--time-limit " + short_limit() + " pkg");
   EXPECT_EQ(r.status, 1) << r.err;
   std::istringstream lines(r.out);
   std::string line;
@@ -199,8 +202,9 @@ TEST_F(KthrunSources, APackagesSubmissions) {
     EXPECT_EQ(line.find("FAILED") == std::string::npos, c.held) << line;
   }
   std::getline(lines, line);
-  EXPECT_EQ(line.find("time limit 0.10 s: the slowest accepted run is pkg/submissions/accepted/ok" +
-                      exe + " on data/secret/"),
+  EXPECT_EQ(line.find("time limit " + std::string(foreign_runner() ? "1.00" : "0.10") +
+                      " s: the slowest accepted run is pkg/submissions/accepted/ok" + exe +
+                      " on data/secret/"),
             0u)
       << line;
   EXPECT_NE(line.find("; a judge that sets twice the slowest accepted run would set "),
@@ -210,7 +214,7 @@ TEST_F(KthrunSources, APackagesSubmissions) {
   // Only the matching ones, and a program from the command line besides.
   for (const Case& c : cases)
     if (!c.held) fs::remove(dir / "pkg/submissions" / (c.program + exe));
-  r = kthrun("", "--time-limit 0.1 pkg --rejected 'probe" + exe + " wrong'");
+  r = kthrun("", "--time-limit " + short_limit() + " pkg --rejected 'probe" + exe + " wrong'");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("\nprobe" + exe + " wrong: data/secret/1 wrong answer"), std::string::npos)
       << r.out;
@@ -269,7 +273,7 @@ TEST_F(KthrunSources, TheTable) {
   const char* const modes[] = {"ok", "wrong", "exit3", "sleep", "alloc", "flood"};
   std::string programs;
   for (const char* m : modes) programs += " 'probe" + exe + " " + m + "'";
-  std::string options = "--time-limit 0.1 --memory-limit 64 --jobs 4 --verbose";
+  std::string options = "--time-limit " + short_limit() + " --memory-limit 64 --jobs 4 --verbose";
   Outcome r = kthrun("COLUMNS=1000", options + " --table" + programs);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << "colour in a pipe";
