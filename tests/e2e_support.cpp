@@ -3,9 +3,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -158,7 +158,23 @@ std::vector<std::string> Batch::files() const {
   return names;
 }
 
+// Each ", [under ]FIGURE s here[, near the threshold]" becomes ", S s here" (by hand: g++ 12
+// warns inside std::regex in the sanitizer build).
 std::string without_figures(const std::string& out) {
-  static const std::regex figure(", (under )?[0-9.e+-]+ s here(, near the threshold)?");
-  return std::regex_replace(out, figure, ", S s here");
+  const std::string here = " s here", near = ", near the threshold";
+  std::string text;
+  std::size_t from = 0;
+  for (std::size_t at; (at = out.find(here, from)) != std::string::npos; from = at) {
+    std::size_t start = at;
+    while (start > from && std::strchr("0123456789.e+-", out[start - 1])) start--;
+    if (out.compare(start >= 6 ? start - 6 : 0, 6, "under ") == 0) start -= 6;
+    at += here.size();
+    if (start < at - here.size() && start >= from + 2 && out.compare(start - 2, 2, ", ") == 0) {
+      text += out.substr(from, start - from) + "S s here";
+      if (out.compare(at, near.size(), near) == 0) at += near.size();
+    } else {
+      text += out.substr(from, at - from);
+    }
+  }
+  return text + out.substr(from);
 }
