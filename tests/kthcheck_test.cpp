@@ -626,6 +626,58 @@ TEST(WrongSolutions, TheTestWithTheLargestEstimateIsRunFirst) {
             lines.end());
 }
 
+// A clock that moves on by one step per read in the runs before `switch_at` (counted from 0 by
+// start()), and by another from that run on.
+class SwitchingStandIn : public trial::Clock {
+ public:
+  SwitchingStandIn(int switch_at, double before, double after)
+      : switch_at_(switch_at), before_(before), after_(after) {}
+  double start() override {
+    runs_++;
+    return seconds();
+  }
+  double seconds() override { return t_ += runs_ > switch_at_ ? after_ : before_; }
+
+ private:
+  int switch_at_, runs_ = 0;
+  double before_, after_, t_ = 0;
+};
+
+// The block size that the line names is set by two runs, the size named and the next larger one
+// that fell short: where either ends near the threshold, the line says so. The blocks are the
+// last slow model, run first at 16 ranks, then at 8 (going down) or 32 (going up).
+TEST(WrongSolutions, ABlockSizeSetByARunNearTheThresholdSaysSo) {
+  Script s = inserted_then(150, rising, std::vector<int>(10, 1));
+  int before = 0;  // the runs of the slow models before the blocks, one each on the one test
+  for (int i = 0; i < wrong::count(); i++)
+    if (std::string(wrong::name(i)) != "blocks of ranks walked from the top" &&
+        forms::find(wrong::name(i)))
+      before++;
+  struct {
+    double at16, after;  // the step in the run at 16 ranks, and in the runs after it
+    std::string line;
+  } cases[] = {
+      // 16 ends at 2.4 s, short by 4%; 8 reaches it.
+      {0.22, 0.3,
+       "caught: blocks of at most 8 ranks walked from the top (.t, 3 s here, near the threshold)"},
+      // 16 reaches it; 32 ends at 2.4 s.
+      {0.3, 0.22,
+       "caught: blocks of at most 16 ranks walked from the top (.t, 3 s here, near the threshold)"},
+      // Far on either side: no mark.
+      {0.1, 0.3, "caught: blocks of at most 8 ranks walked from the top (.t, 3 s here)"},
+  };
+  for (const auto& c : cases) {
+    Report report(2);
+    report.add(".t", s, "", "");
+    SwitchingStandIn clock(before + 1, c.at16, c.after);
+    report.time_models(clock);
+    std::string line;
+    for (const std::string& l : report.lines())
+      if (l.find("blocks of") != std::string::npos) line = l;
+    EXPECT_EQ(line, c.line) << c.at16;
+  }
+}
+
 // Every form answers as the task asks: a measured run is of a real solution.
 TEST(WrongSolutions, EveryFormAnswersRight) {
   std::mt19937 rng(11);

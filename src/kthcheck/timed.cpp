@@ -73,7 +73,8 @@ void Report::time_models(trial::Clock& clock) {
 }
 
 // Blocks of other sizes on the test run at BLOCK: larger while they reach the threshold (the
-// line names the largest that does), else smaller until one does.
+// line names the largest that does), else smaller until one does. The size named rests on its
+// run and on the run of twice the size that fell short: either near the threshold marks it.
 void Report::size_blocks(const forms::Form& form, Timed& t, double budget, trial::Clock& clock) {
   const Script* s = script_of(t.test);
   if (!s) return;
@@ -81,9 +82,16 @@ void Report::size_blocks(const forms::Form& form, Timed& t, double budget, trial
   for (int b = up ? BLOCK * 2 : BLOCK / 2; b >= SMALLEST_BLOCK && b <= LARGEST_BLOCK;
        b = up ? b * 2 : b / 2) {
     trial::Run r = trial::run(form, b, s->ops, budget, clock);
-    if (up && !r.reached) return;
-    t.run = r, t.size = b;  // going down, the smallest blocks tried: the line names them
-    if (!up && r.reached) return;
+    if (up && !r.reached) {
+      t.run.near = t.run.near || r.near;
+      return;
+    }
+    bool short_near = t.run.near;  // going down, the run of twice this size, which fell short
+    t.run = r, t.size = b;         // going down, the smallest blocks tried: the line names them
+    if (!up && r.reached) {
+      t.run.near = r.near || short_near;
+      return;
+    }
   }
 }
 
