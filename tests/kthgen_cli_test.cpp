@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "e2e_support.h"
 #include "version.h"
@@ -178,8 +177,16 @@ TEST_F(KthgenArgs, ProgressLineOnlyOnATerminal) {
   const std::string ahead = "(echo 13; echo 1 1; sleep 1.5; echo 2 2; echo 3 3) | " + kthgen;
   tty = execute("script -qec " + shell_quoted(ahead + " --jobs 3") + " /dev/null < /dev/null");
   EXPECT_EQ(tty.status, 0);
-  EXPECT_TRUE(std::regex_match(tty.out, std::regex("(\\rkthgen: test 1[123] of 13)+\\r {21}\\r")))
-      << tty.out;
+  std::string lines = tty.out;  // "\rkthgen: test 1N of 13" once or more, then the line erased
+  const std::string erased = "\r" + std::string(21, ' ') + "\r";
+  bool whole = lines.size() > erased.size() &&
+               lines.compare(lines.size() - erased.size(), erased.size(), erased) == 0;
+  if (whole) lines.resize(lines.size() - erased.size());
+  for (std::size_t at = 0; whole && at < lines.size(); at += 22)
+    whole = lines.compare(at, 22, "\rkthgen: test 11 of 13") == 0 ||
+            lines.compare(at, 22, "\rkthgen: test 12 of 13") == 0 ||
+            lines.compare(at, 22, "\rkthgen: test 13 of 13") == 0;
+  EXPECT_TRUE(whole && !lines.empty()) << tty.out;
   EXPECT_EQ(files().size(), 6u);
 }
 

@@ -3,7 +3,6 @@
 // many threads. Native only (strace, kill, a tmpfs in a user namespace).
 #include <cstdlib>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -130,10 +129,18 @@ TEST_F(KthpackFaults, AFullFileSystemGivesOneLine) {
     Outcome r = execute("unshare -rm sh -c 'mount -t tmpfs -o size=2m none small && " + k +
                         " --jobs " + jobs + " kattis set small/pk; echo $?; ls -A small'");
     EXPECT_EQ(r.out, "2\n");  // and nothing in small
-    EXPECT_TRUE(std::regex_match(r.err, std::regex("kthpack: cannot write small/pk.kthpack-new/"
-                                                   "data/secret/[0-9]+\\.(in|ans): No space left "
-                                                   "on device\n")))
-        << r.err;
+    // "kthpack: cannot write small/pk.kthpack-new/data/secret/NN.in (or .ans): No space ..."
+    const std::string head = "kthpack: cannot write small/pk.kthpack-new/data/secret/";
+    const std::string tail = ": No space left on device\n";
+    bool one = r.err.compare(0, head.size(), head) == 0 &&
+               r.err.size() > head.size() + tail.size() &&
+               r.err.compare(r.err.size() - tail.size(), tail.size(), tail) == 0;
+    std::string file =
+        one ? r.err.substr(head.size(), r.err.size() - head.size() - tail.size()) : "";
+    std::size_t digits = file.find_first_not_of("0123456789");
+    one = one && digits > 0 && digits != std::string::npos &&
+          (file.substr(digits) == ".in" || file.substr(digits) == ".ans");
+    EXPECT_TRUE(one) << r.err;
   }
 }
 
