@@ -282,6 +282,23 @@ TEST_F(Signaled, KilledInTheMiddleOfALargeTestLeavesEarlierTestsComplete) {
   EXPECT_NE(verdicts.find(".12: .12.in line "), std::string::npos) << verdicts;
 }
 
+// SIGKILL of a parallel batch: the workers, finding kthgen gone once their test
+// is written, remove every temporary file that they wrote.
+TEST_F(Signaled, KilledInTheMiddleOfAParallelBatchLeavesNoWorkerFile) {
+  std::string control = "30\n";
+  for (int t = 11; t <= 30; t++) control += "100000 200000\n";
+  options = {"--jobs", "3"};
+  start(control);
+  ASSERT_TRUE(wait_for([&] { return fs::exists(dir / ".13.out"); }));
+  EXPECT_TRUE(signaled_by(stop(SIGKILL), SIGKILL));
+  auto no_part = [&] {
+    for (const std::string& name : files())
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) return false;
+    return true;
+  };
+  EXPECT_TRUE(wait_for(no_part)) << files().size() << " files";
+}
+
 // A second run in the folder of a run that waits for its control stream is
 // refused and touches nothing; the first one goes on.
 TEST_F(Interrupted, ASecondRunInTheSameFolderIsRefused) {

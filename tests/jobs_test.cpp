@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 
@@ -68,12 +69,15 @@ void random_batch(unsigned seed, std::string& control, std::string& options) {
     int m = n == 0 ? 0 : static_cast<int>(r() % 90000);
     control += std::to_string(n) + " " + std::to_string(m) + (r() % 2 ? "\n" : " ");
   }
-  const char* shapes[] = {"ascending", "descending+top", "dense+ids", "top", "ascending+dense"};
+  const char* shapes[] = {
+      "ascending",  "descending+top", "dense+ids",       "top",
+      "first+deep", "dense+middle",   "ascending+dense", "descending+first+middle"};
   options.clear();
   for (int t = 11; t <= last; t += 1 + static_cast<int>(r() % 6))
     if (r() % 2) {
       int to = std::min(last, t + static_cast<int>(r() % 3));
-      options += " --shape " + std::to_string(t) + "-" + std::to_string(to) + "=" + shapes[r() % 5];
+      options += " --shape " + std::to_string(t) + "-" + std::to_string(to) + "=" +
+                 shapes[r() % std::size(shapes)];
       t = to;
     }
 }

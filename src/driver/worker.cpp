@@ -14,6 +14,8 @@
 
 namespace {
 
+bool parent_gone = false;  // a report found no one to read it
+
 // One line of standard input, without its end; false at the end of the input.
 bool read_line(std::string& line) {
   line.clear();
@@ -34,7 +36,8 @@ int write_files(const std::vector<ShapedTests>& shaped, int test_no, int n, int 
     return stop_run("test %d: cannot close %s: %s", test_no, out.c_str(), errno_text());
   finish_test(test_no);  // the parent names the files, or removes them
   // Unheard, the parent would wait for this test for ever: ending lets it see the end.
-  return std::fprintf(stderr, "+%d\n", test_no) < 0 ? 1 : 0;
+  parent_gone = std::fprintf(stderr, "+%d\n", test_no) < 0;
+  return parent_gone ? 1 : 0;
 }
 
 // One test of the batch; 0, or the failure's status once reported.
@@ -61,10 +64,13 @@ int write_one(const std::vector<ShapedTests>& shaped, int parent, const std::str
 
 int run_worker(const std::vector<ShapedTests>& shaped, int parent) {
   std::vector<std::string> written;
-  for (std::string job; read_line(job);)
-    if (int status = write_one(shaped, parent, job, written)) return status;
-  // The input ends when the parent is done with this worker, or gone: the
-  // files it did not name go (a name it gave them is gone already).
-  for (const std::string& name : written) platform::remove_file(name);
-  return 0;
+  int status = 0;
+  for (std::string job; !status && read_line(job);)
+    status = write_one(shaped, parent, job, written);
+  // The input ends, or a report fails, when the parent is done with this
+  // worker or gone: the files it did not name go (a name it gave them is gone
+  // already). After another failure the parent, still naming them, removes them.
+  if (!status || parent_gone)
+    for (const std::string& name : written) platform::remove_file(name);
+  return status;
 }
