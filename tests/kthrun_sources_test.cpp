@@ -94,6 +94,12 @@ TEST_F(KthrunSources, TheLanguageVariables) {
       EXPECT_TRUE(fs::is_empty(root / "tmp")) << c.variables;
     }
   }
+
+  // --verbose shows both of Java's commands, the run as well as the build.
+  Outcome r = kthrun(cases[3].variables, "--verbose P.java");
+  EXPECT_EQ(r.out.find("build P.java: ./standin" + exe + " copy P.java "), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nrun P.java: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(exe + " wrong\n"), std::string::npos) << r.out;
 }
 
 TEST_F(KthrunSources, RealCompilers) {

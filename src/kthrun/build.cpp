@@ -145,7 +145,7 @@ string prepare_source(Program& p, const Language& l, const string& folder, bool 
     if (!(p.path = process::locate(other[0], unused)).empty()) words = other;
   }
   if (p.path.empty()) return "cannot run " + p.command + " (" + joined(words) + tried + "): " + why;
-  if (verbose && !l.build)
+  if (verbose && l.run_variable)
     platform::print(stdout, "run " + p.command + ": " + joined(words) + "\n");
   p.args.assign(words.begin() + 1, words.end());
   return "";
