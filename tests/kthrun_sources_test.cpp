@@ -334,6 +334,22 @@ TEST_F(KthrunSources, TheTable) {
   EXPECT_EQ(r.out.find("test  n  m"), std::string::npos) << r.out;
 }
 
+// Two programs of the same file name in different folders: each column is headed by the
+// program as given, so that the two can be told apart.
+TEST_F(KthrunSources, TheTableTellsSameNamesApart) {
+  for (const char* folder : {"a", "b"}) {
+    fs::create_directory(dir / folder);
+    fs::copy_file(dir / ("probe" + exe), dir / folder / ("ok" + exe));
+  }
+  Outcome r = kthrun("COLUMNS=1000", "--table a/ok" + exe + " b/ok" + exe);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string head = r.out.substr(0, r.out.find('\n'));
+  std::vector<std::string> cells = cells_of(head);
+  ASSERT_EQ(cells.size(), 5u) << head;
+  EXPECT_EQ(cells[3], "a/ok" + exe) << head;
+  EXPECT_EQ(cells[4], "b/ok" + exe) << head;
+}
+
 // On a terminal the table comes unasked for several programs where it fits, coloured unless
 // NO_COLOR is set.
 TEST_F(KthrunSources, TheTableOnATerminal) {
