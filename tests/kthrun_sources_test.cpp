@@ -189,7 +189,10 @@ TEST_F(KthrunSources, APackagesSubmissions) {
   }
   fs::create_directories(dir / "pkg/submissions/accepted/several");
   write("pkg/submissions/accepted/notes.txt", "not a program\n");
-  Outcome r = kthrun("", "--time-limit 0.1 pkg");
+  // Under Wine, where the wall clock judges time, a crash takes longer than 0.1 s (its debugger
+  // writes a backtrace first).
+  std::string limit = foreign_runner() ? "1" : "0.1";
+  Outcome r = kthrun("", "--time-limit " + limit + " pkg");
   EXPECT_EQ(r.status, 1) << r.err;
   std::istringstream lines(r.out);
   std::string line;
@@ -205,8 +208,9 @@ TEST_F(KthrunSources, APackagesSubmissions) {
     EXPECT_EQ(line.find("FAILED") == std::string::npos, c.held) << line;
   }
   std::getline(lines, line);
-  EXPECT_EQ(line.find("time limit 0.10 s: the slowest accepted run is pkg/submissions/accepted/ok" +
-                      exe + " on data/secret/"),
+  EXPECT_EQ(line.find("time limit " + std::string(foreign_runner() ? "1.00" : "0.10") +
+                      " s: the slowest accepted run is pkg/submissions/accepted/ok" + exe +
+                      " on data/secret/"),
             0u)
       << line;
   EXPECT_NE(line.find("; a judge that sets twice the slowest accepted run would set "),
@@ -216,7 +220,7 @@ TEST_F(KthrunSources, APackagesSubmissions) {
   // Only the matching ones, and a program from the command line besides.
   for (const Case& c : cases)
     if (!c.held) fs::remove(dir / "pkg/submissions" / (c.program + exe));
-  r = kthrun("", "--time-limit 0.1 pkg --rejected 'probe" + exe + " wrong'");
+  r = kthrun("", "--time-limit " + limit + " pkg --rejected 'probe" + exe + " wrong'");
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("\nprobe" + exe + " wrong: data/secret/1 wrong answer"), std::string::npos)
       << r.out;
