@@ -245,6 +245,9 @@ TEST_F(KthrunSources, ThePackagesRoundTrip) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("ok" + exe + ": accepted, 3 of 3 tests passed"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("; wrong_answer as expected\n"), std::string::npos) << r.out;
+  r = kthrun("", "../problem/");  // as a shell completes it: the names as without the slash
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("../problem/submissions/accepted/ok" + exe + ": accepted"), 0u) << r.out;
 }
 
 // The words of a table's line, split at runs of two or more blanks.
