@@ -132,6 +132,12 @@ TEST_F(KthrunSources, RealCompilers) {
     r = kthrun("", "Sol.java");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Sol.java: .11 wrong answer"), std::string::npos) << r.out;
+    // A million calls deep, as a judge's 64 MiB stack takes: no StackOverflowError.
+    write("Deep.java",
+          "public class Deep { static int d(int n) { return n == 0 ? 0 : 1 + d(n - 1); }\n"
+          "  public static void main(String[] a) { System.out.print(d(1000000) - 1000000); } }\n");
+    r = kthrun("", "Deep.java");
+    EXPECT_NE(r.out.find("Deep.java: .11 wrong answer"), std::string::npos) << r.out;
   }
 }
 

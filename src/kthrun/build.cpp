@@ -22,7 +22,7 @@ const char* const LANGUAGES_HELP =
     "  .c             KTHRUN_C         gcc -O2 -std=gnu11 -static -o {program} {source} -lm\n"
     "  .py            KTHRUN_PY        python3 {source} (else py -3 {source})\n"
     "  .java          KTHRUN_JAVA      javac -d {folder} {source}\n"
-    "                 KTHRUN_JAVA_RUN  java -cp {folder} {class}\n";
+    "                 KTHRUN_JAVA_RUN  java -XX:+UseSerialGC -Xss64m -cp {folder} {class}\n";
 
 namespace {
 
@@ -42,7 +42,7 @@ const Language LANGUAGES[] = {
      "{program}", nullptr},
     {" .py ", nullptr, nullptr, "KTHRUN_PY", "python3 {source}", "py -3 {source}"},
     {" .java ", "KTHRUN_JAVA", "javac -d {folder} {source}", "KTHRUN_JAVA_RUN",
-     "java -cp {folder} {class}", nullptr},
+     "java -XX:+UseSerialGC -Xss64m -cp {folder} {class}", nullptr},
 };
 
 const Language* language_of(const string& command) {
