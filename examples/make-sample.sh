@@ -3,6 +3,12 @@
 # examples/control.txt into sample/, checks it with kthcheck and shows its report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Installed (share/doc/kthgen/examples/), it has no source tree to build from.
+if [ ! -f cmake/install-deps.sh ]; then
+  echo "make-sample: $(pwd) is not kthgen's source tree, which this script builds; installed," \
+    "the programs are on the PATH: follow README.md's worked example instead" >&2
+  exit 1
+fi
 # A folder, link or other non-file named like a test (.N.in, .N.out) in sample/ stops the
 # run before anything is built or removed.
 blocked=no

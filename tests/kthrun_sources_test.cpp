@@ -97,6 +97,12 @@ TEST_F(KthrunSources, TheLanguageVariables) {
       EXPECT_TRUE(fs::is_empty(root / "tmp")) << c.variables;
     }
   }
+
+  // --verbose shows both of Java's commands, the run as well as the build.
+  Outcome r = kthrun(cases[3].variables, "--verbose P.java");
+  EXPECT_EQ(r.out.find("build P.java: ./standin" + exe + " copy P.java "), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nrun P.java: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(exe + " wrong\n"), std::string::npos) << r.out;
 }
 
 TEST_F(KthrunSources, RealCompilers) {
@@ -129,6 +135,12 @@ TEST_F(KthrunSources, RealCompilers) {
     r = kthrun("", "Sol.java");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Sol.java: .11 wrong answer"), std::string::npos) << r.out;
+    // A million calls deep, as a judge's 64 MiB stack takes: no StackOverflowError.
+    write("Deep.java",
+          "public class Deep { static int d(int n) { return n == 0 ? 0 : 1 + d(n - 1); }\n"
+          "  public static void main(String[] a) { System.out.print(d(1000000) - 1000000); } }\n");
+    r = kthrun("", "Deep.java");
+    EXPECT_NE(r.out.find("Deep.java: .11 wrong answer"), std::string::npos) << r.out;
   }
 }
 
@@ -239,6 +251,9 @@ TEST_F(KthrunSources, ThePackagesRoundTrip) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("ok" + exe + ": accepted, 3 of 3 tests passed"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("; wrong_answer as expected\n"), std::string::npos) << r.out;
+  r = kthrun("", "../problem/");  // as a shell completes it: the names as without the slash
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out.find("../problem/submissions/accepted/ok" + exe + ": accepted"), 0u) << r.out;
 }
 
 // The words of a table's line, split at runs of two or more blanks.
@@ -330,6 +345,22 @@ TEST_F(KthrunSources, TheTable) {
   // Not asked for, in a pipe: no table.
   r = kthrun("", options + programs);
   EXPECT_EQ(r.out.find("test  n  m"), std::string::npos) << r.out;
+}
+
+// Two programs of the same file name in different folders: each column is headed by the
+// program as given, so that the two can be told apart.
+TEST_F(KthrunSources, TheTableTellsSameNamesApart) {
+  for (const char* folder : {"a", "b"}) {
+    fs::create_directory(dir / folder);
+    fs::copy_file(dir / ("probe" + exe), dir / folder / ("ok" + exe));
+  }
+  Outcome r = kthrun("COLUMNS=1000", "--table a/ok" + exe + " b/ok" + exe);
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::string head = r.out.substr(0, r.out.find('\n'));
+  std::vector<std::string> cells = cells_of(head);
+  ASSERT_EQ(cells.size(), 5u) << head;
+  EXPECT_EQ(cells[3], "a/ok" + exe) << head;
+  EXPECT_EQ(cells[4], "b/ok" + exe) << head;
 }
 
 // On a terminal the table comes unasked for several programs where it fits, coloured unless

@@ -98,6 +98,21 @@ TEST_F(Kthrun, VerboseAndTheTimeLimitLine) {
       << r.out;
 }
 
+// A run that spends more CPU time than the limit, then waits until the wall clock stops it,
+// failed by its CPU time: it computed too long, it did not only wait.
+TEST_F(Kthrun, OverTheCpuLimitThenStoppedByTheWallClock) {
+  if (foreign_runner()) GTEST_SKIP() << "kthrun.exe sees no CPU time of another process under Wine";
+  Outcome r = kthrun("--verbose --time-limit 0.5 \"sh -c './" + probe +
+                     " spin 0.7 > /dev/null; exec sleep 100'\"");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(found(r.out, " \\.11: time limit \\(0\\.[7-9][0-9] s\\), ")) << r.out;
+  EXPECT_TRUE(found(r.out,
+                    "failed only by time: stopped at 0\\.[7-9][0-9] s, at least [0-9]+% "
+                    "over the limit\n"))
+      << r.out;
+  EXPECT_EQ(r.out.find("wall clock"), std::string::npos) << r.out;
+}
+
 TEST_F(Kthrun, RefusesAndFails) {
   write("notes.txt", "not a program\n");
   struct Case {

@@ -46,5 +46,15 @@ for entry in "${cases[@]}"; do
     failed=1
   fi
 done
+# Installed, beside the docs but with no source tree: it says so and writes nothing.
+repo=$tmp/doc
+mkdir -p "$repo/examples" && cp "$source/examples/make-sample.sh" "$repo/examples/"
+status=0
+bash "$repo/examples/make-sample.sh" > "$tmp/out" 2> "$tmp/err" || status=$?
+if [ $status -ne 1 ] || ! grep -qF "make-sample: $repo is not kthgen's source tree" "$tmp/err" ||
+   [ -e "$repo/sample" ]; then
+  echo "FAIL outside a source tree: status $status, output:"; cat "$tmp/out" "$tmp/err"
+  failed=1
+fi
 [ $failed -eq 0 ] && echo "make_sample_test: ${#cases[@]} cases passed"
 exit $failed

@@ -22,7 +22,7 @@ const char* const LANGUAGES_HELP =
     "  .c             KTHRUN_C         gcc -O2 -std=gnu11 -static -o {program} {source} -lm\n"
     "  .py            KTHRUN_PY        python3 {source} (else py -3 {source})\n"
     "  .java          KTHRUN_JAVA      javac -d {folder} {source}\n"
-    "                 KTHRUN_JAVA_RUN  java -cp {folder} {class}\n";
+    "                 KTHRUN_JAVA_RUN  java -XX:+UseSerialGC -Xss64m -cp {folder} {class}\n";
 
 namespace {
 
@@ -42,7 +42,7 @@ const Language LANGUAGES[] = {
      "{program}", nullptr},
     {" .py ", nullptr, nullptr, "KTHRUN_PY", "python3 {source}", "py -3 {source}"},
     {" .java ", "KTHRUN_JAVA", "javac -d {folder} {source}", "KTHRUN_JAVA_RUN",
-     "java -cp {folder} {class}", nullptr},
+     "java -XX:+UseSerialGC -Xss64m -cp {folder} {class}", nullptr},
 };
 
 const Language* language_of(const string& command) {
@@ -145,7 +145,7 @@ string prepare_source(Program& p, const Language& l, const string& folder, bool 
     if (!(p.path = process::locate(other[0], unused)).empty()) words = other;
   }
   if (p.path.empty()) return "cannot run " + p.command + " (" + joined(words) + tried + "): " + why;
-  if (verbose && !l.build)
+  if (verbose && l.run_variable)
     platform::print(stdout, "run " + p.command + ": " + joined(words) + "\n");
   p.args.assign(words.begin() + 1, words.end());
   return "";

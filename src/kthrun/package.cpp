@@ -83,7 +83,9 @@ void add_submissions(Options& o) {
                        [&](const Folder& f) { return d.filename() == f.name; });
   });
   vector<Program> programs;
-  string base = (o.set == "." ? "" : o.set + "/") + "submissions/";
+  string base = o.set == "." ? "" : o.set;
+  if (!base.empty() && base.back() != '/' && base.back() != '\\') base += "/";  // "../problem/"
+  base += "submissions/";
   for (const fs::path& d : folders) {
     std::error_code ec;
     if (fs::is_directory(d, ec)) add_folder(d, base + d.filename().u8string(), programs);

@@ -48,7 +48,7 @@ Verdict judge_run(const process::Result& r, const std::string& out_file, const s
   v.stopped =
       r.end == End::cpu_limit || r.end == End::wall || r.end == End::memory || r.end == End::output;
   std::string got;
-  if (r.end == End::wall) {
+  if (r.end == End::wall && !(r.cpu_measured && r.cpu > limits.cpu)) {  // it only waited
     v.kind = Verdict::wall, v.text = "time limit (wall clock)";
   } else if (r.end == End::cpu_limit || r.cpu > limits.cpu) {
     v.kind = Verdict::cpu_limit, v.text = "time limit (" + time_text(v) + ")";

@@ -122,6 +122,13 @@ string runs_table(const Options& o, const vector<vector<Run>>& runs, const vecto
   vector<Column> programs;
   for (std::size_t p = 0; p < o.programs.size(); p++)
     programs.push_back(column_of(o.programs[p], runs[p], tests.size()));
+  vector<string> heads;
+  for (const Column& c : programs) heads.push_back(c.head);
+  for (std::size_t p = 0; p < programs.size(); p++)  // a name that two share: the commands
+    if (std::count(heads.begin(), heads.end(), heads[p]) > 1) {
+      programs[p].head = o.programs[p].command;
+      programs[p].width = std::max(programs[p].width, programs[p].head.size());
+    }
   std::size_t left = labels[0].width + labels[1].width + labels[2].width + 4, limit = width;
   string text;
   for (std::size_t first = 0, last; first < programs.size(); first = last) {
