@@ -196,9 +196,9 @@ static Result result_of(const Ended& e, const Limits& l) {
     r.end = static_cast<Result::End>(e.stopped);
   else if (signal == SIGXFSZ)
     r.end = Result::output;
-  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= 0.9 * cpu_cap(l)))
+  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= 0.75 * cpu_cap(l)))
     r.end = Result::cpu_limit;  // the soft limit's signal, or the hard one's SIGKILL (its time read
-                                // short)
+                                // short: up to a tenth and more on a busy machine)
   else if (signal)
     r.end = Result::crashed, r.cause += crash_note(signal, l);
   else if ((r.status = WEXITSTATUS(e.status)) != 0)
