@@ -23,15 +23,23 @@ class KthrunRuns : public Kthrun {
 };
 
 // The probe's peak against its own (VmHWM, from inside), within 3 MiB: what the process that
-// starts it holds at the fork (under 1 MiB, 3 in a sanitizer build). kthrun once counted what the
-// program shared with it, which grows with the set (15 MiB for a probe of 4 on the large one).
+// starts it holds at the fork (under 1 MiB; 3 and more in a sanitizer build, allowed 6). kthrun
+// once counted what the program shared with it, which grows with the set (15 MiB for a probe of 4
+// on the large one).
+#ifdef KTHGEN_SANITIZED
+constexpr double KEEPER_MIB = 6;  // the keeper, built with the sanitizers, holds more at the fork
+#else
+constexpr double KEEPER_MIB = 3;
+#endif
+
 TEST_F(KthrunRuns, APeakIsTheProgramsOwnOnASmallAndALargeSet) {
   auto check = [&](int x, const std::string& options) {
     std::string command = probe + " touch " + std::to_string(x) + " own.txt";
     Outcome r = kthrun(options + " '" + command + "'");
     std::string line = line_of(r.out, command);
     double peak = peak_of(line), own = std::stod(file("own.txt")) / 1024;
-    EXPECT_TRUE(peak >= x && peak <= own + 3) << line << "; its own peak " << own << " MiB";
+    EXPECT_TRUE(peak >= x && peak <= own + KEEPER_MIB)
+        << line << "; its own peak " << own << " MiB";
     EXPECT_EQ(line.find("memory limit"), std::string::npos) << line;
   };
   for (int x : {1, 64, 900}) check(x, "--memory-limit 2048");
