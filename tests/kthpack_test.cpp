@@ -945,6 +945,12 @@ TEST_F(Kthpack, TheEdgesOfARun) {
        strace + twelve + " -e inject=fstat,newfstatat:error=EIO:when=1 " + k +
            " --jobs 1 kattis set pk",
        "cannot read set/.12.in: Input/output error", 2, false},
+      // the set's folder cannot be resolved (its second look, to compare it with DEST's):
+      // a read error, not a verdict on where DEST lies
+      {"strace",
+       strace + " -P set -e inject=newfstatat,statx:error=EIO:when=2 " + k +
+           " --jobs 1 kattis set pk",
+       "cannot read set: Input/output error", 2, false},
       // one thread: the open delayed is the second, the copy's
       {"strace",
        "(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k +
