@@ -521,7 +521,11 @@ TEST_F(Kthpack, NonAsciiNames) {
 
 // An interrupt while the files are written: what the run created goes, and
 // kthpack ends as an interrupted program ends. Under Wine, SIGINT reaches
-// kthpack.exe's console handler as Ctrl-C.
+// kthpack.exe's console handler as Ctrl-C, on a thread that Wine's signal
+// handler starts: where the signal lands on a thread inside the C library's
+// malloc (Wine's NtCreateFile opening a folder), that start waits for the lock
+// the thread itself holds, and Wine hangs before the handler runs (about 1 run
+// in 500; seen with gdb), which is Wine's and not kthpack's.
 class KthpackInterrupted : public Kthpack {
  protected:
   pid_t pid = -1;
