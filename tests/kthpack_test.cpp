@@ -521,7 +521,11 @@ TEST_F(Kthpack, NonAsciiNames) {
 
 // An interrupt while the files are written: what the run created goes, and
 // kthpack ends as an interrupted program ends. Under Wine, SIGINT reaches
-// kthpack.exe's console handler as Ctrl-C.
+// kthpack.exe's console handler as Ctrl-C, on a thread that Wine's signal
+// handler starts: where the signal lands on a thread inside the C library's
+// malloc (Wine's NtCreateFile opening a folder), that start waits for the lock
+// the thread itself holds, and Wine hangs before the handler runs (about 1 run
+// in 500; seen with gdb), which is Wine's and not kthpack's.
 class KthpackInterrupted : public Kthpack {
  protected:
   pid_t pid = -1;
@@ -945,6 +949,12 @@ TEST_F(Kthpack, TheEdgesOfARun) {
        strace + twelve + " -e inject=fstat,newfstatat:error=EIO:when=1 " + k +
            " --jobs 1 kattis set pk",
        "cannot read set/.12.in: Input/output error", 2, false},
+      // the set's folder cannot be resolved (its second look, to compare it with DEST's):
+      // a read error, not a verdict on where DEST lies
+      {"strace",
+       strace + " -P set -e inject=newfstatat,statx:error=EIO:when=2 " + k +
+           " --jobs 1 kattis set pk",
+       "cannot read set: Input/output error", 2, false},
       // one thread: the open delayed is the second, the copy's
       {"strace",
        "(" + strace + twelve + " -e inject=openat:delay_enter=1000000:when=2 " + k +

@@ -116,4 +116,24 @@ TEST_F(Batch, ASelfLinkIsRefusedWhenItsLookFails) {
   EXPECT_EQ(read_bytes(root / "control"), control);
 }
 
+// The look at an existing test file's name fails (strace fakes it) where the
+// batch names a finished file: the line gives the system's reason, and the
+// file, which the run has not touched, stays as it was.
+TEST_F(Batch, AnExistingFileWhoseLookFailsIsLeftAsItWas) {
+  if (foreign_runner()) GTEST_SKIP() << "strace runs the native build";
+  if (!strace_works()) GTEST_SKIP() << "strace cannot trace here (ptrace)";
+  std::ofstream(root / "control", std::ios::binary) << "13\n3 3\n";
+  std::ofstream(dir / ".12.in", std::ios::binary) << "old\n";
+  // the main flow's second look at .12.in, without following links (its workers untraced)
+  Outcome r = execute(
+      "KTHGEN_SEED=1 ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P .12.in -e trace=newfstatat "
+      "-e inject=newfstatat:error=EIO:when=2 " +
+      shell_quoted(program_path("kthgen")) + " --jobs 2 ../control < /dev/null");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("kthgen: test 12: cannot create .12.in: Input/output error\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(read_bytes(dir / ".12.in"), "old\n");
+}
+
 }  // namespace

@@ -71,10 +71,14 @@ std::string copy_into(int test_no, const fs::path& from, const char* name) {
 std::string name_file(int test_no, const fs::path& from, const char* name) {
   if (const std::string* other = reached(name, held_files)) return held_by(test_no, name, *other);
   std::error_code ec;
-  if (fs::exists(fs::symlink_status(name, ec))) return copy_into(test_no, from, name);
+  fs::file_status status = fs::symlink_status(name, ec);
+  if (ec && status.type() != fs::file_type::not_found)  // what the name is cannot be learned
+    return line(test_no, "cannot create " + std::string(name) + ": " + ec.message());
+  if (fs::exists(status)) return copy_into(test_no, from, name);
   interrupt::block();
   bool added = interrupt::add_path(name);
   std::string why = added ? platform::move(from, name) : "out of memory";
+  if (added && !why.empty()) interrupt::drop_last_path();  // a file of that name is not this run's
   interrupt::unblock();
   platform::FileId id;
   if (why.empty() && platform::identity_of(name, id)) try {

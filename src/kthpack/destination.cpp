@@ -38,10 +38,12 @@ string make_under(const fs::path& dest, const string& dest_name, const string& r
 
 }  // namespace
 
-bool inside(const fs::path& path, const fs::path& folder) {
+bool inside(const fs::path& path, const fs::path& folder, string& why) {
   std::error_code ec;
   fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  if (ec) return why = "cannot read " + tool::name(path) + ": " + ec.message(), false;
   fs::path f = fs::weakly_canonical(fs::absolute(folder, ec), ec);
+  if (ec) return why = "cannot read " + tool::name(folder) + ": " + ec.message(), false;
   bool by_name = true;
   // An empty name is a trailing separator; the loop ends before i would pass p's end.
   for (auto i = p.begin(), j = f.begin(); j != f.end() && !j->empty(); ++i, ++j)
@@ -76,7 +78,8 @@ string refused_dest(const fs::path& dest, const Options& o) {
   if (fs::is_symlink(link) && !fs::exists(status))
     return name + " is a symbolic link that leads nowhere";
   if (fs::exists(status) && !fs::is_directory(status)) return name + " exists and is not a folder";
-  if (!inside(dest, tool::path(o.source_name))) return "";
+  string failed;
+  if (!inside(dest, tool::path(o.source_name), failed)) return failed;
   string why = name + " lies inside the set's folder " + o.source_name;
   string there = outside(name, o.source_name);
   return there.empty() ? why : why + "; give a DEST outside it, such as " + there;
@@ -84,13 +87,17 @@ string refused_dest(const fs::path& dest, const Options& o) {
 
 string refused_source(const vector<Target>& targets, const Options& o) {
   fs::path source = tool::path(o.source_name);
+  string failed;
   for (const Target& t : targets) {
     if (!o.samples_given && t.rel == "data/sample/") continue;
-    if (inside(source, t.dir))
+    if (inside(source, t.dir, failed))
       return "the set's folder " + o.source_name + " lies inside " + t.shown + ", which this run " +
              (o.replace ? "replaces" : "writes into") +
              "; give a SOURCE outside it, or another DEST";
-    if (inside(t.dir, source)) return t.shown + " lies inside the set's folder " + o.source_name;
+    if (!failed.empty()) return failed;
+    if (inside(t.dir, source, failed))
+      return t.shown + " lies inside the set's folder " + o.source_name;
+    if (!failed.empty()) return failed;
   }
   return "";
 }

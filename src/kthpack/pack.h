@@ -94,7 +94,9 @@ std::string with_slash(std::string shown);
 // destination.cpp
 // Whether path lies in folder or is it: by their resolved names, and by the
 // identity of each existing folder above path (a bind mount, a junction).
-bool inside(const std::filesystem::path& path, const std::filesystem::path& folder);
+// False with why set ("cannot read NAME: REASON") when either cannot be resolved.
+bool inside(const std::filesystem::path& path, const std::filesystem::path& folder,
+            std::string& why);
 // The same folder reached from SOURCE's parent, when DEST names it from inside SOURCE.
 std::string outside(const std::string& dest_name, const std::string& source_name);
 // The reason for a refused DEST, or "".
