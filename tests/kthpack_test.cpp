@@ -535,6 +535,15 @@ class KthpackInterrupted : public Kthpack {
     Kthpack::TearDown();
   }
 
+  // Waits for the run to end, under Wine for at most a minute; false if it did not.
+  bool ended(int& status) {
+    for (int ms = 0; !foreign_runner() || ms < 60000; ms += 10) {
+      if (waitpid(pid, &status, WNOHANG) == pid) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
   // Starts kthpack --jobs JOBS plain . DEST, its standard error in a file.
   void start(const std::string& dest, const std::string& jobs) {
     std::vector<std::string> words;
@@ -600,7 +609,12 @@ TEST_F(KthpackInterrupted, RemovesWhatTheRunCreated) {
       std::string written = c.dest == "../empty" ? c.dest : c.dest + ".kthpack-new";
       ASSERT_TRUE(wait_for(dir / written / "011.in"));
       kill(pid, c.signal);
-      waitpid(pid, &status, 0);
+      if (!ended(status)) {  // Wine's hang above: the run again
+        kill(pid, SIGKILL), waitpid(pid, nullptr, 0), pid = -1;
+        fs::remove_all(dir / c.dest), fs::remove_all(dir / (c.dest + ".kthpack-new"));
+        fs::create_directory(root / "empty");
+        continue;
+      }
       pid = -1;
       if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) break;
       fs::remove_all(dir / c.dest);  // it had finished: again
