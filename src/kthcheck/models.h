@@ -26,22 +26,32 @@ struct Step {
 // two real variants, variant(s, 0) and variant(s, 1) give each one's steps and the cheaper
 // total counts. Its estimated time only chooses the tests on which its fastest real form (in
 // forms.h, of the same name) is run; it is caught where that run takes 1.25 times the time
-// limit or more.
+// limit or more. models.cpp builds each row by its fields' names.
 struct Model {
-  const char* name;
-  long long limit;                          // an answer model's threshold
-  long long (*cost)(const Step& s, int v);  // the steps of one operation in variant v
-  double insertion_ns, query_ns;            // a slow model's time per step; 0 for an answer model
-  const char* hint;                         // an answer model: what test would catch it; a slow
-                                            // model: the shape of its slowest test ("" random)
-  long long worst_insertion, worst_query;   // a slow model's steps on that test, of the largest
-                                            // size (kthgen_rates --worst, seed 1)
-  bool variants = false;                    // whether variant 1 differs from variant 0
+  using Cost = long long (*)(const Step& s, int v);
+  const char* name = "";
+  long long limit = 0;                    // an answer model's threshold
+  Cost cost = nullptr;                    // the steps of one operation in variant v
+  double insertion_ns = 0, query_ns = 0;  // a slow model's time per step; 0 for an answer model
+  const char* hint = "";                  // an answer model: what test would catch it; a slow
+                                          // model: the shape of its slowest test ("" random)
+  long long worst_insertion = 0, worst_query = 0;  // a slow model's steps on that test, of the
+                                                   // largest size, from worst_steps.inc
+  bool variants = false;                           // whether variant 1 differs from variant 0
   bool at_largest = false;  // an answer model whose hint ends ", such as " largest()
   const char* slower = "";  // a slow model: its common slower forms and what makes them slow
   bool sized = false;       // blocks of ranks: run at several sizes, the steps at BLOCK
   long long (*simulate)(const Script& s) = nullptr;  // an answer model run whole, not by cost
 };
+
+// A slow model's steps on its slowest test of the largest size, as bench/rates.cpp counts them
+// (`kthgen_rates --worst`, which writes worst_steps.inc).
+struct WorstSteps {
+  const char* model;
+  long long insertions, queries;
+};
+extern const WorstSteps WORST_STEPS[];
+extern const int WORST_STEPS_COUNT;
 
 // The answers that differ for "values below 2^30" in the most lenient of its forms (high.cpp).
 long long high_misses(const Script& s);
