@@ -107,15 +107,76 @@ void find_neighbours(const Ranks& rk, std::vector<int>& above, std::vector<int>&
   }
 }
 
-// The steps of each model in the whole script: [variant][query][model].
-struct Totals {
-  std::vector<long long> t[2][2];
+// The pass over a script in its order: the Step of each operation. A new node of an unbalanced
+// search tree hangs below the deeper of its neighbours in value, so its depth comes from theirs.
+class Pass {
+ public:
+  explicit Pass(const Script& s)
+      : rk_(ranks_of(s)),
+        at_(runs_of(rk_.id)),
+        first_(fill_buckets(rk_, at_)),
+        in_bucket_(BUCKETS),
+        held_(static_cast<int>(rk_.of_insertion.size())) {
+    find_neighbours(rk_, above_, below_);
+  }
+  Step next(const RefOp& op) {
+    Step st{op.kind == 2, op.a, inserted_, 0, 0, 0, {0, 0}, {0, 0}};
+    r_ = st.rank = st.query ? held_.kth(op.a) : rk_.of_insertion[inserted_];
+    g_ = st.query ? op.a - 1 : held_.up_to(r_ - 1);
+    if (st.query)
+      query(st);
+    else
+      insert(st);
+    st.depth = at_[r_].depth;
+    return st;
+  }
+
+ private:
+  Ranks rk_;
+  std::vector<Rank> at_;
+  std::vector<int> first_, above_, below_;
+  std::vector<long long> in_bucket_;  // the values held in each bucket
+  Held held_;
+  int inserted_ = 0;
+  int r_ = 0, g_ = 0;  // the operation's rank, and the held ranks below it
+
+  // Held ranks in lo .. r - 1 and in r + 1 .. hi; a short range by the marks.
+  int before(int lo) const {
+    int c = 0;
+    if (r_ - lo > 32) return g_ - held_.up_to(lo - 1);
+    for (int x = lo; x < r_; x++) c += at_[x].held;
+    return c;
+  }
+  int after(int hi, bool query) const {
+    int c = 0;
+    if (hi - r_ > 32) return held_.up_to(hi) - g_ - query;
+    for (int x = r_ + 1; x <= hi; x++) c += at_[x].held;
+    return c;
+  }
+  void query(Step& st) const {
+    const Rank& a = at_[r_];
+    for (int v = 0; v < 2; v++) st.treap[v] = 1 + before(a.up[v]) + after(a.down[v], true);
+    st.bucket[0] = std::min(BUCKETS - a.bucket, a.bucket + 1);
+  }
+  void insert(Step& st) {
+    Rank& a = at_[r_];
+    a.depth = std::max(at_[above_[inserted_]].depth, at_[below_[inserted_]].depth) + 1;
+    for (int v = 0; v < 2; v++)
+      st.treap[v] = 1 + std::max(before(a.up[v]), static_cast<int>(g_ > 0)) +
+                    std::max(after(a.down[v], false), static_cast<int>(g_ < inserted_));
+    st.bucket[0] = before(first_[a.bucket]);
+    st.bucket[1] = in_bucket_[a.bucket]++ - st.bucket[0];
+    held_.add(r_);
+    a.held = 1;
+    st.greater = g_;
+    inserted_++;
+  }
 };
 
-// The facts from the totals: each model's steps and time in its cheaper variant.
-Facts facts_of(const Script& s, Totals& total) {
+// The facts from the totals t[variant][query][model]: each model's steps and time in its cheaper
+// variant.
+Facts facts_of(const Script& s, std::vector<long long> (&t)[2][2]) {
   const int M = MODEL_COUNT;
-  auto& t = total.t;
   for (int i = 0; i < M; i++)
     if (!MODELS[i].variants) t[1][0][i] = t[0][0][i], t[1][1][i] = t[0][1][i];
   Facts f{covers(s), std::vector<long long>(M), std::vector<long long>(M), std::vector<double>(M),
@@ -138,56 +199,14 @@ Facts facts_of(const Script& s, Totals& total) {
 
 }  // namespace
 
-// One pass in script order. A new node of an unbalanced search tree hangs below the deeper of
-// its neighbours in value, so its depth comes from theirs.
 Facts examine(const Script& s) {
-  Ranks rk = ranks_of(s);
-  int n = static_cast<int>(rk.of_insertion.size());
-  std::vector<Rank> at = runs_of(rk.id);
-  std::vector<int> first = fill_buckets(rk, at), above, below;
-  std::vector<long long> in_bucket(BUCKETS);  // the values held in each
-  find_neighbours(rk, above, below);
-  Held held(n);
-  const int M = MODEL_COUNT;
-  Totals total;  // [variant][query]: the steps of each model
-  for (auto& v : total.t) v[0].assign(M, 0), v[1].assign(M, 0);
-  int inserted = 0;
+  Pass pass(s);
+  std::vector<long long> total[2][2];  // [variant][query]: the steps of each model
+  for (auto& v : total) v[0].assign(MODEL_COUNT, 0), v[1].assign(MODEL_COUNT, 0);
   for (const RefOp& op : s.ops) {
-    Step st{op.kind == 2, op.a, inserted, 0, 0, 0, {0, 0}, {0, 0}};
-    int r = st.rank = st.query ? held.kth(op.a) : rk.of_insertion[inserted];
-    int g = st.query ? op.a - 1 : held.up_to(r - 1);  // the held ranks below r
-    // Held ranks in lo .. r - 1 and in r + 1 .. hi; a short range by the marks.
-    auto before = [&](int lo) {
-      int c = 0;
-      if (r - lo > 32) return g - held.up_to(lo - 1);
-      for (int x = lo; x < r; x++) c += at[x].held;
-      return c;
-    };
-    auto after = [&](int hi) {
-      int c = 0;
-      if (hi - r > 32) return held.up_to(hi) - g - st.query;
-      for (int x = r + 1; x <= hi; x++) c += at[x].held;
-      return c;
-    };
-    if (st.query) {
-      for (int v = 0; v < 2; v++) st.treap[v] = 1 + before(at[r].up[v]) + after(at[r].down[v]);
-      st.bucket[0] = std::min(BUCKETS - at[r].bucket, at[r].bucket + 1);
-    } else {
-      at[r].depth = std::max(at[above[inserted]].depth, at[below[inserted]].depth) + 1;
-      for (int v = 0; v < 2; v++)
-        st.treap[v] = 1 + std::max(before(at[r].up[v]), static_cast<int>(g > 0)) +
-                      std::max(after(at[r].down[v]), static_cast<int>(g < inserted));
-      st.bucket[0] = before(first[at[r].bucket]);
-      st.bucket[1] = in_bucket[at[r].bucket]++ - st.bucket[0];
-      held.add(r);
-      at[r].held = 1;
-      st.greater = g;
-      inserted++;
-    }
-    st.depth = at[r].depth;
-    for (int i = 0; i < M; i++)
-      for (int v = 0; v <= MODELS[i].variants; v++)
-        total.t[v][st.query][i] += MODELS[i].cost(st, v);
+    Step st = pass.next(op);
+    for (int i = 0; i < MODEL_COUNT; i++)
+      for (int v = 0; v <= MODELS[i].variants; v++) total[v][st.query][i] += MODELS[i].cost(st, v);
   }
   return facts_of(s, total);
 }
