@@ -81,7 +81,7 @@ class Report {
   // longest), on which test, and for blocks the largest size that reached it.
   struct Timed {
     Candidate test;
-    trial::Run run;
+    trial::Timing run;
     int size = 0;
   };
   std::vector<Timed> timed_;

@@ -63,7 +63,7 @@ void Report::time_models(trial::Clock& clock) {
     for (const Candidate& c : tests) {
       const Script* s = script_of(c);
       if (!s) continue;
-      trial::Run r = trial::run(*form, md.sized ? BLOCK : c.variant, s->ops, budget, clock);
+      trial::Timing r = trial::run(*form, md.sized ? BLOCK : c.variant, s->ops, budget, clock);
       if (t.test.label.empty() || r.reached || r.seconds > t.run.seconds)
         t = {c, r, md.sized ? BLOCK : 0};
       if (r.reached) break;
@@ -81,7 +81,7 @@ void Report::size_blocks(const forms::Form& form, Timed& t, double budget, trial
   bool up = t.run.reached;
   for (int b = up ? BLOCK * 2 : BLOCK / 2; b >= SMALLEST_BLOCK && b <= LARGEST_BLOCK;
        b = up ? b * 2 : b / 2) {
-    trial::Run r = trial::run(form, b, s->ops, budget, clock);
+    trial::Timing r = trial::run(form, b, s->ops, budget, clock);
     if (up && !r.reached) {
       t.run.near = t.run.near || r.near;
       return;

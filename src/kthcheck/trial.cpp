@@ -58,10 +58,10 @@ Clock& cpu() {
   return c;
 }
 
-Run run(const forms::Form& f, int variant, const forms::Ops& ops, double budget, Clock& clock) {
+Timing run(const forms::Form& f, int variant, const forms::Ops& ops, double budget, Clock& clock) {
   Stopwatch w(clock, budget);
   f.run(ops, variant, w);
-  Run r;
+  Timing r;
   r.seconds = w.elapsed();
   r.reached = w.stopped() || r.seconds >= budget;
   double done = 16.0 * static_cast<double>(w.calls()) / static_cast<double>(ops.size() + 1);

@@ -16,7 +16,8 @@ class Clock {
 };
 Clock& cpu();  // the calling thread's CPU time
 
-struct Run {
+// What one measured run took.
+struct Timing {
   double seconds = 0;    // the CPU time it took, or the time when it was stopped
   bool reached = false;  // it used its whole budget: stopped, or ended at the budget or later
   bool near = false;     // within a few percent of the budget either way, by time or by the
@@ -24,6 +25,6 @@ struct Run {
 };
 
 // Runs the form (in `variant`) on ops until it ends or has used `budget` seconds.
-Run run(const forms::Form& f, int variant, const forms::Ops& ops, double budget, Clock& clock);
+Timing run(const forms::Form& f, int variant, const forms::Ops& ops, double budget, Clock& clock);
 
 }  // namespace trial
