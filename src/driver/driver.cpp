@@ -138,8 +138,7 @@ int batch(const std::vector<ShapedTests>& shaped, int jobs) {
 }  // namespace
 
 int write_body(int test_no, const Shape* shape, int n, int m, const char* in, const char* out) {
-  output::put(n, ' ');
-  output::put(m, '\n');
+  put_counts(n, m, output::put);
   reset_test(n);
   if (shape)
     generate_shaped_script(n, m, *shape);

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
-constexpr int MAX_STRESS_N = 1000;  // a whole script then fits in the generator's buffer
+#include "../limits.h"
+
+constexpr int MAX_STRESS_N = MAX_N;  // the task's own limit; a script is made in memory
 
 struct StressOptions {
   std::string command;
