@@ -241,4 +241,19 @@ TEST_F(Kthrun, StressWritesOnlyItsLinesAtAnySize) {
   EXPECT_EQ(check("stress.in stress.ans").status, 0);
 }
 
+// On a terminal the progress line (due each 200 ms) is rewritten in place and erased before the
+// run's last line.
+TEST_F(Kthrun, StressProgressLineOnATerminal) {
+  if (foreign_runner()) GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
+  std::string command = shell_quoted(program_path("kthrun")) + " --stress " +
+                        shell_quoted("./" + probe + " spin 0.05") + " --seed 7 --runs 10";
+  Outcome tty = execute("script -qec " + shell_quoted(command) + " /dev/null < /dev/null");
+  EXPECT_EQ(tty.status, 0);
+  EXPECT_TRUE(found(tty.out,
+                    "^seed 7; [^\r\n]*\r\n(\rkthrun: run [0-9]+ of 10, n = [0-9]+)+\r +\r"
+                    "all 10 runs passed, n up to 10\r\n$"))
+      << tty.out;
+}
+
 }  // namespace

@@ -173,8 +173,7 @@ void prepare_interrupts() {
 }
 
 int run_batch(const std::vector<ShapedTests>& shaped, bool progress_line, int jobs) {
-  progress.started = std::chrono::steady_clock::now();
-  progress.on = progress_line;
+  progress.start(progress_line, std::chrono::seconds(1), std::chrono::milliseconds(0));
   try {
     return batch(shaped, jobs);
   } catch (const std::bad_alloc&) {

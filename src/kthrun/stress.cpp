@@ -13,6 +13,7 @@
 #include "../interrupt/interrupt.h"
 #include "../platform/system.h"
 #include "../reference/reference.h"
+#include "../tool/progress.h"
 #include "../tool/tool.h"
 #include "runner.h"
 
@@ -161,8 +162,9 @@ int run_stress(const StressOptions& s) {
   std::fflush(stdout);
   if (int status = make_files(p)) return status;
   seed_draws(seed);
-  bool progress = platform::is_console(stderr);
-  auto shown = std::chrono::steady_clock::now();
+  tool::ProgressLine progress;
+  progress.start(platform::is_console(stderr), std::chrono::milliseconds(200),
+                 std::chrono::milliseconds(200));
   string in, answers;
   for (long long r = 0; r < s.runs; r++) {
     int n = static_cast<int>(1 + r * s.max_n / s.runs);
@@ -170,18 +172,17 @@ int run_stress(const StressOptions& s) {
     make_test(n, m, in, answers);
     Verdict v;
     if (int status = run_once(s, p, in, answers, v)) return status;
-    if (progress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(200)) {
-      std::fprintf(stderr, "\rkthrun: run %lld of %lld, n = %d ", r + 1, s.runs, n);
-      shown = std::chrono::steady_clock::now();
-    }
+    if (progress.due())
+      progress.show("kthrun: run " + std::to_string(r + 1) + " of " + std::to_string(s.runs) +
+                    ", n = " + std::to_string(n));
     if (v.kind == Verdict::accepted) continue;
-    if (progress) std::fprintf(stderr, "\r%60s\r", "");
+    progress.erase();
     if (r == 0 && v.unread)  // no test of its fails: it never read one
       return stop_stress(s.command + " did not run: it exited before reading its input (" +
                          v.text.substr(v.text.find('(') + 1));
     return show_failure(r, n, m, v, in, answers);
   }
-  if (progress) std::fprintf(stderr, "\r%60s\r", "");
+  progress.erase();
   remove_temp();
   platform::print(stdout, "all " + std::to_string(s.runs) + " runs passed, n up to " +
                               std::to_string(s.max_n) + "\n");
