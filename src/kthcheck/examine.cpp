@@ -46,8 +46,8 @@ Ranks ranks_of(const Script& s) {
   std::vector<std::pair<int, int>> v;  // (value, insertion number)
   std::vector<int> ids;
   v.reserve(s.n);
-  for (const RefOp& op : s.ops)
-    if (op.kind == 1) v.emplace_back(op.value, static_cast<int>(v.size())), ids.push_back(op.a);
+  for (const Op& op : s.ops)
+    if (op.kind == 1) v.emplace_back(op.arg2, static_cast<int>(v.size())), ids.push_back(op.arg1);
   std::sort(v.begin(), v.end(), std::greater<>());
   Ranks r{std::vector<int>(v.size() + 1), std::vector<int>(v.size() + 1),
           std::vector<int>(v.size())};
@@ -152,10 +152,10 @@ Facts examine(const Script& s) {
   Totals total;  // [variant][query]: the steps of each model
   for (auto& v : total.t) v[0].assign(M, 0), v[1].assign(M, 0);
   int inserted = 0;
-  for (const RefOp& op : s.ops) {
-    Step st{op.kind == 2, op.a, inserted, 0, 0, 0, {0, 0}, {0, 0}};
-    int r = st.rank = st.query ? held.kth(op.a) : rk.of_insertion[inserted];
-    int g = st.query ? op.a - 1 : held.up_to(r - 1);  // the held ranks below r
+  for (const Op& op : s.ops) {
+    Step st{op.kind == 2, op.arg1, inserted, 0, 0, 0, {0, 0}, {0, 0}};
+    int r = st.rank = st.query ? held.kth(op.arg1) : rk.of_insertion[inserted];
+    int g = st.query ? op.arg1 - 1 : held.up_to(r - 1);  // the held ranks below r
     // Held ranks in lo .. r - 1 and in r + 1 .. hi; a short range by the marks.
     auto before = [&](int lo) {
       int c = 0;

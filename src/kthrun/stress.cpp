@@ -25,10 +25,8 @@ namespace {
 void make_test(int n, int m, string& in, string& answers) {
   std::vector<Op> ops = make_script(n, m);
   in = script_text(n, m, ops);
-  std::vector<RefOp> key;
-  for (const Op& op : ops) key.push_back({op.kind, op.arg1, op.arg2});
   answers.clear();
-  for (int id : reference_answers(key)) answers += std::to_string(id) + "\n";
+  for (int id : reference_answers(ops)) answers += std::to_string(id) + "\n";
 }
 
 // Writes bytes through f and closes it; false when either fails.
