@@ -1,5 +1,5 @@
 #pragma once
-// kthrun --stress: random small tests from kthgen's generator, answered by
+// kthrun --stress: random tests from kthgen's generator, made in memory and answered by
 // the reference solver, until the program fails one.
 #include <cstdint>
 #include <string>
