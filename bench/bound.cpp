@@ -14,13 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "../src/op.h"
+
 namespace {
 
 constexpr int CAP = 1000100, POOL = 5000100, TREE = 214748, WINDOW = 3, STEP = 2000;
 
-struct Op {
-  int kind, arg1, arg2;
-};
 Op A[CAP];    // operations
 int B[CAP];   // rank tree
 int C[CAP];   // id of each descending rank

@@ -63,9 +63,9 @@ double run(const forms::Form& s, int variant, const std::string& bytes, const fs
   };
   int n = next(), m = next();
   forms::Ops ops(n + m);
-  for (RefOp& o : ops) {
-    o.kind = next(), o.a = next();
-    o.value = o.kind == 1 ? next() : 0;
+  for (Op& o : ops) {
+    o.kind = next(), o.arg1 = next();
+    o.arg2 = o.kind == 1 ? next() : 0;
   }
   std::vector<int> answers = s.run(ops, variant, forms::never());
   written.clear();

@@ -103,7 +103,7 @@ TEST(GeneratorScript, ShapesReshapeTheDrawnScript) {
 
 // The file's content, the operation table and V all describe one valid script.
 void expect_valid_script(int n, int m, const std::string& text) {
-  std::vector<RefOp> ops = parse_ops(text);
+  std::vector<Op> ops = parse_ops(text);
   ASSERT_EQ(static_cast<int>(ops.size()), n + m);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), n + m);
   EXPECT_EQ(static_cast<int>(V.size()), n);
@@ -111,21 +111,21 @@ void expect_valid_script(int n, int m, const std::string& text) {
   std::set<int> values;
   int before = 0;
   for (int i = 0; i < n + m; i++) {
-    const RefOp& op = ops[i];
+    const Op& op = ops[i];
     ASSERT_EQ(A[i].kind, op.kind) << "row " << i;
-    ASSERT_EQ(A[i].arg1, op.a) << "row " << i;
+    ASSERT_EQ(A[i].arg1, op.arg1) << "row " << i;
     if (op.kind == 1) {
-      ASSERT_EQ(A[i].arg2, op.value);
-      ASSERT_EQ(V[before], std::make_pair(op.value, i));
-      ids.push_back(op.a);
-      values.insert(op.value);
-      ASSERT_GE(op.value, 1);
-      ASSERT_LE(op.value, 10000 * n);
+      ASSERT_EQ(A[i].arg2, op.arg2);
+      ASSERT_EQ(V[before], std::make_pair(op.arg2, i));
+      ids.push_back(op.arg1);
+      values.insert(op.arg2);
+      ASSERT_GE(op.arg2, 1);
+      ASSERT_LE(op.arg2, 10000 * n);
       before++;
     } else {
       ASSERT_EQ(op.kind, 2);
-      ASSERT_GE(op.a, 1);
-      ASSERT_LE(op.a, before) << "k of row " << i;
+      ASSERT_GE(op.arg1, 1);
+      ASSERT_LE(op.arg1, before) << "k of row " << i;
     }
   }
   if (n >= 1) {
@@ -153,8 +153,8 @@ TEST(GeneratorScript, RandomScriptsKeepEveryGuarantee) {
 // left the sequence: every shape must draw exactly that many.
 TEST(GeneratorScript, EveryTestDrawsWhatDrawsOfSays) {
   std::vector<Shape> shapes;
-  for (const char* name : {"ascending", "descending+top+dense+ids", "top+ids", "first+deep",
-                           "dense+first+middle"}) {
+  for (const char* name :
+       {"ascending", "descending+top+dense+ids", "top+ids", "first+deep", "dense+first+middle"}) {
     shapes.emplace_back();
     ASSERT_TRUE(shape_named(name, shapes.back())) << name;
   }

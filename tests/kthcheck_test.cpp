@@ -183,19 +183,19 @@ Script parsed(const std::string& in) {
 }
 
 // Counts and operations of a script too large to spell out; only what the report reads.
-Script shaped(int n, int m, std::vector<RefOp> ops = {}) {
+Script shaped(int n, int m, std::vector<Op> ops = {}) {
   Script script;
   script.n = n, script.m = m, script.ops = std::move(ops);
   return script;
 }
 
 TEST(Report, NamesTheCasesThatATestCovers) {
-  std::vector<RefOp> two_then_k = {{1, 1, 5}, {1, 2, 7}, {2, 0, 0}};
+  std::vector<Op> two_then_k = {{1, 1, 5}, {1, 2, 7}, {2, 0, 0}};
   auto with_k = [&](int k) {
-    two_then_k[2].a = k;
+    two_then_k[2].arg1 = k;
     return two_then_k;
   };
-  std::vector<RefOp> big_k(100001, RefOp{1, 0, 0});
+  std::vector<Op> big_k(100001, Op{1, 0, 0});
   big_k.push_back({2, 100001, 0});
   struct {
     const char* name;
@@ -327,12 +327,12 @@ long long blocks_walked(const std::vector<int>& held, std::map<int, int>& rank, 
 std::map<std::string, long long> simulated(const Script& s) {
   std::vector<int> truth = reference_answers(s.ops);
   std::vector<int> all;  // the test's values, largest first
-  for (const RefOp& op : s.ops)
-    if (op.kind == 1) all.push_back(op.value);
+  for (const Op& op : s.ops)
+    if (op.kind == 1) all.push_back(op.arg2);
   std::sort(all.rbegin(), all.rend());
   std::map<int, int> id;  // value -> id
-  for (const RefOp& op : s.ops)
-    if (op.kind == 1) id[op.value] = op.a;
+  for (const Op& op : s.ops)
+    if (op.kind == 1) id[op.arg2] = op.arg1;
   std::map<int, int> rank;  // value -> descending rank
   for (std::size_t i = 0; i < all.size(); i++) rank[all[i]] = static_cast<int>(i) + 1;
   std::map<std::string, long long> r;
@@ -353,27 +353,27 @@ std::map<std::string, long long> simulated(const Script& s) {
   std::vector<std::vector<int>> buckets(1024);
   long long shifted_up = 0, shifted_down = 0, counters = 0;
   std::size_t q = 0;
-  for (const RefOp& op : s.ops) {
+  for (const Op& op : s.ops) {
     if (op.kind == 1) {
-      auto at = std::upper_bound(array.begin(), array.end(), op.value);
+      auto at = std::upper_bound(array.begin(), array.end(), op.arg2);
       r["sorted array of 4-byte values, kept ascending"] += array.end() - at;
       r["sorted array of 4-byte values, kept descending"] += at - array.begin();
       r["blocks of ranks walked from the top"]++;
-      order[op.value] = static_cast<int>(held.size());
-      array.insert(at, op.value);
-      held.push_back(op.value);
-      tree.insert(op.value, op.a);
-      smallest_first.insert(op.value, op.a);
-      largest_first.insert(op.value, -op.a);
+      order[op.arg2] = static_cast<int>(held.size());
+      array.insert(at, op.arg2);
+      held.push_back(op.arg2);
+      tree.insert(op.arg2, op.arg1);
+      smallest_first.insert(op.arg2, op.arg1);
+      largest_first.insert(op.arg2, -op.arg1);
       // Clamped: a script here may hold values above 10000 n, which no valid input file does.
       std::vector<int>& b =
-          buckets[std::clamp((op.value - 1LL) * 1024 / (10000LL * s.n), 0LL, 1023LL)];
-      auto in = std::upper_bound(b.begin(), b.end(), op.value);
+          buckets[std::clamp((op.arg2 - 1LL) * 1024 / (10000LL * s.n), 0LL, 1023LL)];
+      auto in = std::upper_bound(b.begin(), b.end(), op.arg2);
       shifted_up += b.end() - in, shifted_down += in - b.begin();
-      b.insert(in, op.value);
+      b.insert(in, op.arg2);
       continue;
     }
-    int k = op.a, answer = truth[q++];
+    int k = op.arg1, answer = truth[q++];
     auto differs = [&](const std::vector<int>& largest_first, int i) {
       return i >= static_cast<int>(largest_first.size()) || id[largest_first[i]] != answer;
     };
@@ -558,13 +558,13 @@ TEST(WrongSolutions, TheReportNamesTheModelsThatATestCatchesAndHowToCatchTheOthe
       {both, "values below 2^30", "caught: values below 2^30 (.t)"},
       {[&] {  // every value at or above 2^30: masked, they keep their order
          Script s = both;
-         s.ops[3].value = high + 50;
+         s.ops[3].arg2 = high + 50;
          return s;
        }(),
        "values below 2^30", "not caught: values below 2^30: " + top_hint},
       {[&] {  // each query asks for the value below 2^30: clamped, it keeps its place
          Script s = both;
-         s.ops[4].a = s.ops[5].a = 4;
+         s.ops[4].arg1 = s.ops[5].arg1 = 4;
          return s;
        }(),
        "values below 2^30", "not caught: values below 2^30: " + top_hint},

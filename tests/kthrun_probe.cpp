@@ -1,5 +1,5 @@
 // A solution for kthrun's tests that ends in the way its first argument names:
-//   ok        the right answers (a plain quadratic search)
+//   ok        the right answers (a sorted array)
 //   wrong     the second answer one too high      missing  the last answer left out
 //   extra     one token too many                  exit3    the answers, a line on standard
 //                                                          error, then exit status 3
@@ -21,12 +21,14 @@
 //   abort     abort() before reading anything
 // Without an argument the mode is the program's own name up to its first dot ("wrong.exe"), as
 // a package's submissions run.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,24 +46,17 @@ std::vector<int> answers(int& n) {
   int m;
   std::vector<int> out;
   if (std::scanf("%d %d", &n, &m) != 2) return out;
-  std::vector<std::pair<int, int>> in;  // (value, id)
+  std::vector<std::pair<int, int>> in;  // (value, id), largest value first
   for (int i = 0; i < n + m; i++) {
     int kind, a, v = 0;
     if (std::scanf("%d %d", &kind, &a) != 2) break;
     if (kind == 1) {
       if (std::scanf("%d", &v) != 1) break;
-      in.push_back({v, a});
+      std::pair<int, int> p{v, a};
+      in.insert(std::lower_bound(in.begin(), in.end(), p, std::greater<>()), p);
       continue;
     }
-    int id = 0;
-    if (a >= 1 && a <= static_cast<int>(in.size())) {
-      for (auto& p : in) {  // the k-th largest: k-1 values above it
-        int above = 0;
-        for (auto& q : in) above += q.first > p.first;
-        if (above == a - 1) id = p.second;
-      }
-    }
-    out.push_back(id);
+    out.push_back(a >= 1 && a <= static_cast<int>(in.size()) ? in[a - 1].second : 0);
   }
   return out;
 }

@@ -220,4 +220,40 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   EXPECT_NE(r.out.find("all 200 runs passed, n up to 10\n"), std::string::npos) << r.out;
 }
 
+// Scripts larger than any output buffer (the second run's n is 5001) go to the program alone:
+// standard output holds the run's own lines, and a failing test is kept whole.
+TEST_F(Kthrun, StressWritesOnlyItsLinesAtAnySize) {
+  clear();
+  fs::copy_file(program_path("kthrun_probe"), dir / probe);
+  std::string q = windows() ? "\"" : "'";
+  std::string repeat = "seed 3; to repeat: kthrun --stress " + q + probe + " ok" + q +
+                       " --seed 3 --runs 2 --max-n 10000\n";
+  Outcome r = kthrun("--stress '" + probe + " ok' --seed 3 --runs 2 --max-n 10000");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, repeat + "all 2 runs passed, n up to 10000\n");
+  r = kthrun("--stress '" + probe + " plant' --seed 3 --runs 2 --max-n 10000");
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(found(r.out,
+                    "^seed 3; [^\n]*\nrun 2 \\(n = 5001, m = [0-9]+\\): wrong answer [^\n]*; "
+                    "the test is in stress\\.in and stress\\.ans\n$"))
+      << r.out;
+  EXPECT_GT(read_bytes(dir / "stress.in").size(), 1u << 16);
+  EXPECT_EQ(check("stress.in stress.ans").status, 0);
+}
+
+// On a terminal the progress line (due each 200 ms) is rewritten in place and erased before the
+// run's last line.
+TEST_F(Kthrun, StressProgressLineOnATerminal) {
+  if (foreign_runner()) GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
+  std::string command = shell_quoted(program_path("kthrun")) + " --stress " +
+                        shell_quoted("./" + probe + " spin 0.05") + " --seed 7 --runs 10";
+  Outcome tty = execute("script -qec " + shell_quoted(command) + " /dev/null < /dev/null");
+  EXPECT_EQ(tty.status, 0);
+  EXPECT_TRUE(found(tty.out,
+                    "^seed 7; [^\r\n]*\r\n(\rkthrun: run [0-9]+ of 10, n = [0-9]+)+\r +\r"
+                    "all 10 runs passed, n up to 10\r\n$"))
+      << tty.out;
+}
+
 }  // namespace

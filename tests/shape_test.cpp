@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "../src/op.h"
 #include "e2e_support.h"
 
 namespace {
 
-struct Line {
-  int kind, a, value;  // value only for an insertion
-};
+using Line = Op;  // arg2 only for an insertion
 
 std::vector<Line> script_of(const std::string& text) {
   std::istringstream in(text);
@@ -17,9 +16,9 @@ std::vector<Line> script_of(const std::string& text) {
   in >> n >> m;
   std::vector<Line> lines(n + m);
   for (Line& l : lines) {
-    in >> l.kind >> l.a;
-    l.value = 0;
-    if (l.kind == 1) in >> l.value;
+    in >> l.kind >> l.arg1;
+    l.arg2 = 0;
+    if (l.kind == 1) in >> l.arg2;
   }
   return lines;
 }
@@ -27,7 +26,7 @@ std::vector<Line> script_of(const std::string& text) {
 std::vector<int> values_of(const std::vector<Line>& lines) {
   std::vector<int> v;
   for (const Line& l : lines)
-    if (l.kind == 1) v.push_back(l.value);
+    if (l.kind == 1) v.push_back(l.arg2);
   return v;
 }
 
@@ -102,12 +101,12 @@ TEST_F(Shapes, OnlyTheNamedTestsChangeAndOnlyInTheirValues) {
     for (std::size_t j = 0; j < after.size(); j++) {
       EXPECT_EQ(after[j].kind, before[j].kind) << "line " << j + 2;
       if (after[j].kind == 2 || !c->ids) {
-        EXPECT_EQ(after[j].a, before[j].a) << "line " << j + 2;
+        EXPECT_EQ(after[j].arg1, before[j].arg1) << "line " << j + 2;
         continue;
       }
       auto above =
-          sorted_got.end() - std::upper_bound(sorted_got.begin(), sorted_got.end(), after[j].value);
-      EXPECT_EQ(after[j].a, above + 1) << "line " << j + 2 << ": the id is the descending rank";
+          sorted_got.end() - std::upper_bound(sorted_got.begin(), sorted_got.end(), after[j].arg2);
+      EXPECT_EQ(after[j].arg1, above + 1) << "line " << j + 2 << ": the id is the descending rank";
     }
     if (drawn.empty()) continue;  // n = 0: nothing to change
     if (c->order == 0) {
@@ -192,12 +191,13 @@ TEST_F(Shapes, QueryShapesMoveOnlyThePlacesAndTheK) {
       EXPECT_EQ(after[j].kind, cases[c].first ? (j < got_ins.size() ? 1 : 2) : before[j].kind)
           << "line " << j + 2;
     for (std::size_t j = 0; !cases[c].values && j < got_ins.size(); j++)
-      EXPECT_TRUE(got_ins[j].a == drawn_ins[j].a && got_ins[j].value == drawn_ins[j].value)
+      EXPECT_TRUE(got_ins[j].arg1 == drawn_ins[j].arg1 && got_ins[j].arg2 == drawn_ins[j].arg2)
           << "insertion " << j + 1;
     for (std::size_t j = 0; j < got_q.size(); j++) {
       int h = held_at[j];
-      EXPECT_TRUE(1 <= got_q[j].a && got_q[j].a <= h) << "query " << j + 1 << ": k " << got_q[j].a;
-      EXPECT_EQ(got_q[j].a, moved_k(cases[c].depth, drawn_q[j].a, h)) << "query " << j + 1;
+      EXPECT_TRUE(1 <= got_q[j].arg1 && got_q[j].arg1 <= h)
+          << "query " << j + 1 << ": k " << got_q[j].arg1;
+      EXPECT_EQ(got_q[j].arg1, moved_k(cases[c].depth, drawn_q[j].arg1, h)) << "query " << j + 1;
     }
   }
   Outcome verdicts = check();

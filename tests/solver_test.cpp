@@ -14,18 +14,18 @@
 namespace {
 
 // Loads a script into A and V as the generator leaves them, for n insertions.
-int load(const std::vector<RefOp>& ops) {
+int load(const std::vector<Op>& ops) {
   int n = 0;
-  for (const RefOp& op : ops) n += op.kind == 1;
+  for (const Op& op : ops) n += op.kind == 1;
   reset_test(n);
   for (int i = 0; i < static_cast<int>(ops.size()); i++) {
-    A[i] = {ops[i].kind, ops[i].a, ops[i].value};
-    if (ops[i].kind == 1) V.emplace_back(ops[i].value, i);
+    A[i] = {ops[i].kind, ops[i].arg1, ops[i].arg2};
+    if (ops[i].kind == 1) V.emplace_back(ops[i].arg2, i);
   }
   return n;
 }
 
-std::string solve(const std::vector<RefOp>& ops) {
+std::string solve(const std::vector<Op>& ops) {
   int n = load(ops);
   compress_ranks(n);
   int m = static_cast<int>(ops.size()) - n;
@@ -33,17 +33,17 @@ std::string solve(const std::vector<RefOp>& ops) {
 }
 
 // The k-th largest by sorting everything inserted so far.
-std::vector<int> brute_force(const std::vector<RefOp>& ops) {
+std::vector<int> brute_force(const std::vector<Op>& ops) {
   std::vector<std::pair<int, int>> in;  // (value, id)
   std::vector<int> answers;
-  for (const RefOp& op : ops) {
+  for (const Op& op : ops) {
     if (op.kind == 1) {
-      in.emplace_back(op.value, op.a);
+      in.emplace_back(op.arg2, op.arg1);
       continue;
     }
     auto sorted = in;
     std::sort(sorted.begin(), sorted.end(), std::greater<>());
-    answers.push_back(sorted[op.a - 1].second);
+    answers.push_back(sorted[op.arg1 - 1].second);
   }
   return answers;
 }
@@ -70,7 +70,7 @@ TEST(RankCompression, RanksCountFromTheLargestOverTheWholeTest) {
 }
 
 TEST(RankCompression, SmallerTestRewritesItsRanksAndLeavesTheRest) {
-  std::vector<RefOp> big;
+  std::vector<Op> big;
   for (int i = 1; i <= 6; i++) big.push_back({1, i, 100 * i});
   compress_ranks(load(big));
   load({{1, 2, 5}, {1, 1, 9}});
@@ -98,7 +98,7 @@ TEST(RankTree, ClimbReachesTheTopAndDescentCountsPrefixes) {
 TEST(AnswerQueries, WorkedExamplesAndEdges) {
   struct Case {
     const char* name;
-    std::vector<RefOp> ops;
+    std::vector<Op> ops;
     const char* expected;
   } cases[] = {
       {"worked example", {{1, 2, 731}, {2, 1, 0}, {1, 1, 306}, {2, 2, 0}}, "2\n1\n"},
@@ -114,7 +114,7 @@ TEST(AnswerQueries, WorkedExamplesAndEdges) {
 }
 
 // A random script of n insertions and m queries, queries never first.
-std::vector<RefOp> random_ops(std::mt19937& rng, int n, int m) {
+std::vector<Op> random_ops(std::mt19937& rng, int n, int m) {
   std::vector<int> kinds(n + m, 2), ids(n), values(10 * n);
   std::fill(kinds.begin(), kinds.begin() + n, 1);
   std::shuffle(kinds.begin() + 1, kinds.end(), rng);
@@ -122,7 +122,7 @@ std::vector<RefOp> random_ops(std::mt19937& rng, int n, int m) {
   for (int i = 0; i < 10 * n; i++) values[i] = i + 1;
   std::shuffle(ids.begin(), ids.end(), rng);
   std::shuffle(values.begin(), values.end(), rng);
-  std::vector<RefOp> ops;
+  std::vector<Op> ops;
   int before = 0;
   for (int kind : kinds) {
     if (kind == 1)
@@ -138,7 +138,7 @@ TEST(AnswerQueries, SmallTestsMatchBruteForce) {
   std::mt19937 rng(5);
   for (int n = 1; n <= 40; n++)
     for (int round = 0; round < 30; round++) {
-      std::vector<RefOp> ops = random_ops(rng, n, 1 + static_cast<int>(rng() % (3 * n)));
+      std::vector<Op> ops = random_ops(rng, n, 1 + static_cast<int>(rng() % (3 * n)));
       std::vector<int> expected = brute_force(ops);
       ASSERT_EQ(parse_lines(solve(ops)), expected) << "n = " << n;
       ASSERT_EQ(reference_answers(ops), expected) << "reference, n = " << n;
@@ -147,7 +147,7 @@ TEST(AnswerQueries, SmallTestsMatchBruteForce) {
 
 TEST(AnswerQueries, EveryKForSmallN) {
   for (int n = 1; n <= 8; n++) {
-    std::vector<RefOp> ops;
+    std::vector<Op> ops;
     for (int i = 1; i <= n; i++) ops.push_back({1, i, (i * 37) % 101});
     for (int k = 1; k <= n; k++) ops.push_back({2, k, 0});
     EXPECT_EQ(parse_lines(solve(ops)), brute_force(ops)) << "n = " << n;
@@ -162,7 +162,7 @@ TEST(AnswerQueries, GeneratedTestsMatchTheReference) {
                                         {1, 3},           {8, 8},    {40000, 1}};
   for (auto [n, m] : counts) {
     TestFiles files = run_cycle(n, m);
-    std::vector<RefOp> ops = parse_ops(files.script);
+    std::vector<Op> ops = parse_ops(files.script);
     std::vector<int> answers = parse_lines(files.answers);
     ASSERT_EQ(static_cast<int>(answers.size()), m) << "n = " << n;
     ASSERT_EQ(answers, reference_answers(ops)) << "n = " << n;

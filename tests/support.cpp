@@ -18,13 +18,13 @@ std::string capture_stdout(const std::function<void()>& body) {
   return testing::internal::GetCapturedStdout();
 }
 
-std::vector<RefOp> parse_ops(const std::string& text) {
+std::vector<Op> parse_ops(const std::string& text) {
   std::istringstream in(text);
-  std::vector<RefOp> ops;
-  RefOp op{};
-  while (in >> op.kind >> op.a) {
-    op.value = 0;
-    if (op.kind == 1) in >> op.value;
+  std::vector<Op> ops;
+  Op op{};
+  while (in >> op.kind >> op.arg1) {
+    op.arg2 = 0;
+    if (op.kind == 1) in >> op.arg2;
     ops.push_back(op);
   }
   return ops;

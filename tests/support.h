@@ -9,7 +9,7 @@
 std::string capture_stdout(const std::function<void()>& body);
 
 // The operation lines of a script (without its first line) as operations.
-std::vector<RefOp> parse_ops(const std::string& text);
+std::vector<Op> parse_ops(const std::string& text);
 
 // One number per line.
 std::vector<int> parse_lines(const std::string& text);

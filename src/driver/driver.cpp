@@ -138,8 +138,7 @@ int batch(const std::vector<ShapedTests>& shaped, int jobs) {
 }  // namespace
 
 int write_body(int test_no, const Shape* shape, int n, int m, const char* in, const char* out) {
-  output::put(n, ' ');
-  output::put(m, '\n');
+  put_counts(n, m, output::put);
   reset_test(n);
   if (shape)
     generate_shaped_script(n, m, *shape);
@@ -174,8 +173,7 @@ void prepare_interrupts() {
 }
 
 int run_batch(const std::vector<ShapedTests>& shaped, bool progress_line, int jobs) {
-  progress.started = std::chrono::steady_clock::now();
-  progress.on = progress_line;
+  progress.start(progress_line, std::chrono::seconds(1), std::chrono::milliseconds(0));
   try {
     return batch(shaped, jobs);
   } catch (const std::bad_alloc&) {

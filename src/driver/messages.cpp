@@ -11,12 +11,9 @@
 #include "../output/output.h"
 #include "stdout_file.h"
 
-Progress progress;
+tool::ProgressLine progress;
 
-void erase_progress() {
-  if (progress.width) std::fprintf(stderr, "\r%*s\r", progress.width, "");
-  progress.width = 0;
-}
+void erase_progress() { progress.erase(); }
 
 namespace {
 
@@ -69,14 +66,13 @@ void note(const char* format, ...) {
 }
 
 void show_progress(int test_no, int last_test) {
-  if (!progress.on || std::chrono::steady_clock::now() - progress.started < std::chrono::seconds(1))
-    return;
-  progress.width = std::fprintf(stderr, "\rkthgen: test %d of %d", test_no, last_test) - 1;
+  if (progress.due())
+    progress.show("kthgen: test " + std::to_string(test_no) + " of " + std::to_string(last_test));
 }
 
 void set_message(const char* format, int test_no) {
   char text[96];
-  int len = progress.on ? std::snprintf(text, sizeof text, "\r") : 0;
+  int len = progress.on() ? std::snprintf(text, sizeof text, "\r") : 0;
   std::snprintf(text + len, sizeof text - len, format, test_no);
   interrupt::set_message(text);
 }

@@ -1,15 +1,12 @@
 #pragma once
 // kthgen's messages on standard error: a failure that ends the run, a note,
 // the progress line, and the line that an interrupt writes.
-#include <chrono>
 #include <string>
 
-struct Progress {
-  bool on = false;  // standard error is a terminal that no typed input shares
-  int width = 0;    // length of the progress line on standard error; 0 while none stands there
-  std::chrono::steady_clock::time_point started;
-};
-extern Progress progress;
+#include "../tool/progress.h"
+
+// On where standard error is a terminal that no typed input shares.
+extern tool::ProgressLine progress;
 
 // Removes the failing test's files, reports the fault and gives the exit status.
 // An interrupt from here on waits, and the process ends with it pending.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../limits.h"
+#include "../op.h"
 
 // The global tables that every stage of a test reads and writes.
 
@@ -10,12 +11,6 @@ constexpr int FIRST_TEST = 11;
 constexpr int TABLE_CAPACITY = MAX_OPERATIONS;  // a row for each operation
 constexpr int VALUE_POOL_CAPACITY = 5000100;
 constexpr int RANK_TREE_CAPACITY = MAX_N;  // a position for each rank
-
-struct Op {
-  int kind;  // 1 insertion, 2 query
-  int arg1;  // id of an insertion, k of a query
-  int arg2;  // value of an insertion, later its descending rank
-};
 
 extern Op A[TABLE_CAPACITY];                // operation table, one row per operation
 extern int B[TABLE_CAPACITY];               // rank tree: Fenwick counters over descending ranks

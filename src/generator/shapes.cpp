@@ -1,63 +1,63 @@
-// The shapes' table and what each shape does to a drawn test: its values and ids (V follows
-// them), the places of its queries and their k.
+// The shapes' table and what each shape does to a drawn test in its tables: its values and ids
+// (the pairs follow them), the places of its queries and their k.
 #include "shapes.h"
 
 #include <algorithm>
 
-#include "../driver/tables.h"
 #include "generator.h"
 
 namespace {
 
 // The j-th insertion along the script gets the j-th value in rising (step 1) or falling order.
-void order_values(int n, int m, int step) {
-  std::sort(V.begin(), V.end());
+void order_values(const ScriptTables& t, int n, int m, int step) {
+  std::sort(t.pairs.begin(), t.pairs.end());
   int j = step > 0 ? 0 : n - 1;
   for (int i = 0; i < n + m; i++) {
-    if (A[i].kind != 1) continue;
-    A[i].arg2 = V[j].first;
-    V[j].second = i;
+    if (t.ops[i].kind != 1) continue;
+    t.ops[i].arg2 = t.pairs[j].first;
+    t.pairs[j].second = i;
     j += step;
   }
 }
 
-void dense_values(int n, int) {
-  std::sort(V.begin(), V.end());
-  for (int j = 0; j < n; j++) A[V[j].second].arg2 = V[j].first = j + 1;
+void dense_values(const ScriptTables& t, int n, int) {
+  std::sort(t.pairs.begin(), t.pairs.end());
+  for (int j = 0; j < n; j++) t.ops[t.pairs[j].second].arg2 = t.pairs[j].first = j + 1;
 }
 
-void top_values(int n, int) {
+void top_values(const ScriptTables& t, int n, int) {
   if (n == 0) return;
-  int raise = VALUE_POOL_FACTOR * VALUE_STEP_MAX * n - std::max_element(V.begin(), V.end())->first;
-  for (auto& [value, i] : V) A[i].arg2 = value += raise;
+  int raise = VALUE_POOL_FACTOR * VALUE_STEP_MAX * n -
+              std::max_element(t.pairs.begin(), t.pairs.end())->first;
+  for (auto& [value, i] : t.pairs) t.ops[i].arg2 = value += raise;
 }
 
-void ids_by_value(int n, int) {
-  std::sort(V.begin(), V.end());
-  for (int j = 0; j < n; j++) A[V[j].second].arg1 = n - j;
+void ids_by_value(const ScriptTables& t, int n, int) {
+  std::sort(t.pairs.begin(), t.pairs.end());
+  for (int j = 0; j < n; j++) t.ops[t.pairs[j].second].arg1 = n - j;
 }
 
-// The insertions, then the queries, each in its drawn order; the k wait in D, the id pool,
-// which the script no longer needs.
-void insertions_first(int n, int m) {
+// The insertions, then the queries, each in its drawn order; the k wait in the id pool,
+// which the script no longer needs (m entries from 0).
+void insertions_first(const ScriptTables& t, int n, int m) {
   int j = 0, q = 0;
   for (int i = 0; i < n + m; i++)
-    if (A[i].kind == 1)
-      A[j++] = A[i];
+    if (t.ops[i].kind == 1)
+      t.ops[j++] = t.ops[i];
     else
-      D[q++] = A[i].arg1;
-  for (q = 0; q < m; q++) A[n + q] = {2, D[q], 0};
-  for (j = 0; j < n; j++) V[j] = {A[j].arg2, j};
+      t.ids[q++] = t.ops[i].arg1;
+  for (q = 0; q < m; q++) t.ops[n + q] = {2, t.ids[q], 0};
+  for (j = 0; j < n; j++) t.pairs[j] = {t.ops[j].arg2, j};
 }
 
 // Each query's k becomes to(k, h), h the elements held at its place.
-void move_k(int n, int m, int (*to)(int k, int h)) {
+void move_k(const ScriptTables& t, int n, int m, int (*to)(int k, int h)) {
   int held = 0;
   for (int i = 0; i < n + m; i++)
-    if (A[i].kind == 1)
+    if (t.ops[i].kind == 1)
       held++;
     else
-      A[i].arg1 = to(A[i].arg1, held);
+      t.ops[i].arg1 = to(t.ops[i].arg1, held);
 }
 
 // The lowest eighth of the h held: w = ceil(h/8) places from h down.
@@ -72,21 +72,26 @@ int middle_k(int k, int h) {
 }  // namespace
 
 const ShapeRow SHAPES[] = {
-    {"ascending", [](int n, int m) { order_values(n, m, 1); }, "the values rise along the script",
-     ORDER},
-    {"descending", [](int n, int m) { order_values(n, m, -1); }, "the values fall along the script",
-     ORDER},
+    {"ascending", [](const ScriptTables& t, int n, int m) { order_values(t, n, m, 1); },
+     "the values rise along the script", ORDER},
+    {"descending", [](const ScriptTables& t, int n, int m) { order_values(t, n, m, -1); },
+     "the values fall along the script", ORDER},
     {"top", top_values, "all raised by one amount, so that the largest is 10000*n", TOP},
     {"dense", dense_values, "replaced, in their order, by n consecutive integers from 1", DENSE},
     {"ids", ids_by_value, "the ids given again by value: the largest gets id 1, the next 2", IDS},
     {"first", insertions_first, "every insertion before the first query; each query keeps its k",
      FIRST},
-    {"deep", [](int n, int m) { move_k(n, m, deep_k); },
+    {"deep", [](const ScriptTables& t, int n, int m) { move_k(t, n, m, deep_k); },
      "each k moved into the lowest eighth of the elements held", DEPTH},
-    {"middle", [](int n, int m) { move_k(n, m, middle_k); },
+    {"middle", [](const ScriptTables& t, int n, int m) { move_k(t, n, m, middle_k); },
      "each k moved into the eighth around the median of those held", DEPTH},
 };
 const int SHAPE_COUNT = sizeof SHAPES / sizeof SHAPES[0];
+
+void reshape(const ScriptTables& t, int n, int m, const Shape& shape) {
+  for (const ShapeRow* row : shape.at)
+    if (row) row->act(t, n, m);
+}
 
 bool shape_named(const std::string& text, Shape& shape) {
   shape = {};

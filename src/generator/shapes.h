@@ -3,13 +3,15 @@
 // stage; the parser of a SHAPE word and the texts that list the shapes come from it.
 #include <string>
 
+#include "script.h"
+
 // The stages in the order they act. Two shapes of one stage exclude each other.
 enum ShapeStage { ORDER, DENSE, TOP, IDS, FIRST, DEPTH, STAGES };
 
 struct ShapeRow {
   const char* name;
-  void (*act)(int n, int m);  // reshapes the drawn test in A and V
-  const char* help;           // its line in kthgen --help
+  void (*act)(const ScriptTables& t, int n, int m);  // reshapes the test drawn into t
+  const char* help;                                  // its line in kthgen --help
   ShapeStage stage;
 };
 
@@ -20,6 +22,9 @@ extern const int SHAPE_COUNT;
 struct Shape {
   const ShapeRow* at[STAGES] = {};
 };
+
+// Reshapes the test of n insertions and m queries drawn into t by the shape's stages in order.
+void reshape(const ScriptTables& t, int n, int m, const Shape& shape);
 
 // SHAPE: names joined by +, at most one of each stage; false if it is none.
 bool shape_named(const std::string& text, Shape& shape);

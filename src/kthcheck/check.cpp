@@ -133,7 +133,7 @@ struct Seen {
 };
 
 string check_operation(const std::vector<long long>& f, int line, const Script& s, Seen& seen,
-                       RefOp& op) {
+                       Op& op) {
   long long kind = f[0];
   if (kind != 1 && kind != 2) return "expected a kind of 1 or 2, found " + std::to_string(kind);
   std::size_t fields = kind == 1 ? 3 : 2;
@@ -228,7 +228,7 @@ string check_input(const string& bytes, const string& name, Script& script) {
       return lines.after("expected " + std::to_string(1 + script.n + script.m) +
                          " lines (1 + n + m), found end of file");
     if (!lines.next(line, fault)) return fault;
-    RefOp op{};
+    Op op{};
     if (!numbers(line, f, fault) ||
         !(fault = check_operation(f, lines.number(), script, seen, op)).empty())
       return lines.here(fault);

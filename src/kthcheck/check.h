@@ -12,7 +12,7 @@ constexpr long long VALUE_FACTOR = 10000;  // values lie in 1 .. 10000 n
 
 struct Script {
   int n = 0, m = 0;
-  std::vector<RefOp> ops;
+  std::vector<Op> ops;
 };
 
 // The most bytes that a valid input file with these counts, and its answer

@@ -46,8 +46,8 @@ Ranks ranks_of(const Script& s) {
   std::vector<std::pair<int, int>> v;  // (value, insertion number)
   std::vector<int> ids;
   v.reserve(s.n);
-  for (const RefOp& op : s.ops)
-    if (op.kind == 1) v.emplace_back(op.value, static_cast<int>(v.size())), ids.push_back(op.a);
+  for (const Op& op : s.ops)
+    if (op.kind == 1) v.emplace_back(op.arg2, static_cast<int>(v.size())), ids.push_back(op.arg1);
   std::sort(v.begin(), v.end(), std::greater<>());
   Ranks r{std::vector<int>(v.size() + 1), std::vector<int>(v.size() + 1),
           std::vector<int>(v.size())};
@@ -119,10 +119,10 @@ class Pass {
         held_(static_cast<int>(rk_.of_insertion.size())) {
     find_neighbours(rk_, above_, below_);
   }
-  Step next(const RefOp& op) {
-    Step st{op.kind == 2, op.a, inserted_, 0, 0, 0, {0, 0}, {0, 0}};
-    r_ = st.rank = st.query ? held_.kth(op.a) : rk_.of_insertion[inserted_];
-    g_ = st.query ? op.a - 1 : held_.up_to(r_ - 1);
+  Step next(const Op& op) {
+    Step st{op.kind == 2, op.arg1, inserted_, 0, 0, 0, {0, 0}, {0, 0}};
+    r_ = st.rank = st.query ? held_.kth(op.arg1) : rk_.of_insertion[inserted_];
+    g_ = st.query ? op.arg1 - 1 : held_.up_to(r_ - 1);
     if (st.query)
       query(st);
     else
@@ -203,7 +203,7 @@ Facts examine(const Script& s) {
   Pass pass(s);
   std::vector<long long> total[2][2];  // [variant][query]: the steps of each model
   for (auto& v : total) v[0].assign(MODEL_COUNT, 0), v[1].assign(MODEL_COUNT, 0);
-  for (const RefOp& op : s.ops) {
+  for (const Op& op : s.ops) {
     Step st = pass.next(op);
     for (int i = 0; i < MODEL_COUNT; i++)
       for (int v = 0; v <= MODELS[i].variants; v++) total[v][st.query][i] += MODELS[i].cost(st, v);

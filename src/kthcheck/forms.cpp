@@ -13,8 +13,8 @@
 namespace forms {
 
 ById::ById(const Ops& ops) {
-  for (const RefOp& o : ops)
-    if (o.kind == 1) by_value.emplace_back(o.value, o.a);
+  for (const Op& o : ops)
+    if (o.kind == 1) by_value.emplace_back(o.arg2, o.arg1);
   std::sort(by_value.begin(), by_value.end());
 }
 
@@ -43,13 +43,13 @@ Answers correct(const Ops& ops, int, Watch& w) {
   for (int j = 0; j < n; j++) id_of[n - j] = v.by_value[j].second;
   Answers r;
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 1) {
-      for (int x = v.rank(o.value); x <= n; x += x & -x) t[x]++;
+      for (int x = v.rank(o.arg2); x <= n; x += x & -x) t[x]++;
       continue;
     }
-    int p = 0, k = o.a;
+    int p = 0, k = o.arg1;
     for (int b = top; b > 0; b /= 2)
       if (p + b <= n && t[p + b] < k) p += b, k -= t[p];
     r.push_back(id_of[p + 1]);
@@ -64,17 +64,17 @@ Answers unbalanced(const Ops& ops, int, Watch& w) {
   int root = 0;
   Answers r;
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 2) {
-      r.push_back(t.kth(root, o.a));
+      r.push_back(t.kth(root, o.arg1));
       continue;
     }
-    int v = t.add(o.value, o.a);
+    int v = t.add(o.arg2, o.arg1);
     if (!root) root = v;
     for (int p = root; p != v;) {
       S[p]++;
-      int& c = o.value < X[p] ? L[p] : R[p];
+      int& c = o.arg2 < X[p] ? L[p] : R[p];
       if (!c) c = v;
       p = c == v ? v : c;
     }
@@ -87,19 +87,19 @@ Answers walk(const Ops& ops, int nearer, Watch& w) {
   std::set<std::pair<int, int>> s;
   Answers r;
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 1) {
-      s.emplace(o.value, o.a);
+      s.emplace(o.arg2, o.arg1);
       continue;
     }
-    long long from_bottom = static_cast<long long>(s.size()) - o.a + 1;
-    if (nearer && from_bottom < o.a) {
+    long long from_bottom = static_cast<long long>(s.size()) - o.arg1 + 1;
+    if (nearer && from_bottom < o.arg1) {
       r.push_back(std::next(s.begin(), from_bottom - 1)->second);
       continue;
     }
     auto it = std::prev(s.end());
-    for (int j = 1; j < o.a; j++) --it;
+    for (int j = 1; j < o.arg1; j++) --it;
     r.push_back(it->second);
   }
   return r;
@@ -112,17 +112,17 @@ Answers sorted_array(const Ops& ops, bool ascending, Watch& w) {
   int size = 0;
   Answers r;
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 2) {
-      r.push_back(v.id(ascending ? a[size - o.a] : a[o.a - 1]));
+      r.push_back(v.id(ascending ? a[size - o.arg1] : a[o.arg1 - 1]));
       continue;
     }
     int* end = a.data() + size;
-    int* p = ascending ? std::lower_bound(a.data(), end, o.value)
-                       : std::lower_bound(a.data(), end, o.value, std::greater<int>());
+    int* p = ascending ? std::lower_bound(a.data(), end, o.arg2)
+                       : std::lower_bound(a.data(), end, o.arg2, std::greater<int>());
     std::memmove(p + 1, p, sizeof(int) * (end - p));
-    *p = o.value, size++;
+    *p = o.arg2, size++;
   }
   return r;
 }
@@ -133,15 +133,15 @@ Answers scan(const Ops& ops, int, Watch& w) {
   std::vector<int> held, copy;
   Answers r;
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 1) {
-      held.push_back(o.value);
+      held.push_back(o.arg2);
       continue;
     }
     copy = held;
-    std::nth_element(copy.begin(), copy.begin() + (o.a - 1), copy.end(), std::greater<int>());
-    r.push_back(v.id(copy[o.a - 1]));
+    std::nth_element(copy.begin(), copy.begin() + (o.arg1 - 1), copy.end(), std::greater<int>());
+    r.push_back(v.id(copy[o.arg1 - 1]));
   }
   return r;
 }

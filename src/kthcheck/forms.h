@@ -9,7 +9,7 @@
 
 namespace forms {
 
-using Ops = std::vector<RefOp>;
+using Ops = std::vector<Op>;
 using Answers = std::vector<int>;
 
 // Asked by a form every 16 operations whether its run is to stop.

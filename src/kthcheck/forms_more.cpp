@@ -18,20 +18,20 @@ Answers treap(const Ops& ops, int largest_at_root, Watch& w) {
   auto pull = [&](int p) { S[p] = S[L[p]] + S[R[p]] + 1; };
   auto above = [&](int a, int b) { return largest_at_root ? I[a] > I[b] : I[a] < I[b]; };
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 2) {
-      r.push_back(t.kth(root, o.a));
+      r.push_back(t.kth(root, o.arg1));
       continue;
     }
-    int v = t.add(o.value, o.a);
+    int v = t.add(o.arg2, o.arg1);
     path.clear();
-    for (int p = root; p; p = o.value < X[p] ? L[p] : R[p]) path.push_back(p), S[p]++;
+    for (int p = root; p; p = o.arg2 < X[p] ? L[p] : R[p]) path.push_back(p), S[p]++;
     int j = static_cast<int>(path.size()) - 1;
     if (j < 0)
       root = v;
     else
-      (o.value < X[path[j]] ? L[path[j]] : R[path[j]]) = v;
+      (o.arg2 < X[path[j]] ? L[path[j]] : R[path[j]]) = v;
     for (; j >= 0 && above(v, path[j]); j--) {  // rotate v above its parent p
       int p = path[j];
       if (L[p] == v)
@@ -59,18 +59,18 @@ Answers buckets(const Ops& ops, int descending, Watch& w) {
   Answers r;
   int inserted = 0;
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 1) {
-      std::vector<int>& a = b[(o.value - 1LL) * 1024 / (10000 * n)];
-      a.insert(descending ? std::lower_bound(a.begin(), a.end(), o.value, std::greater<int>())
-                          : std::lower_bound(a.begin(), a.end(), o.value),
-               o.value);
-      count[(o.value - 1LL) * 1024 / (10000 * n)]++, inserted++;
+      std::vector<int>& a = b[(o.arg2 - 1LL) * 1024 / (10000 * n)];
+      a.insert(descending ? std::lower_bound(a.begin(), a.end(), o.arg2, std::greater<int>())
+                          : std::lower_bound(a.begin(), a.end(), o.arg2),
+               o.arg2);
+      count[(o.arg2 - 1LL) * 1024 / (10000 * n)]++, inserted++;
       continue;
     }
-    bool top = o.a <= inserted - o.a + 1;
-    int j = top ? 1023 : 0, k = top ? o.a : inserted - o.a + 1;
+    bool top = o.arg1 <= inserted - o.arg1 + 1;
+    int j = top ? 1023 : 0, k = top ? o.arg1 : inserted - o.arg1 + 1;
     while (count[j] < k) k -= count[j], j += top ? -1 : 1;
     // The k-th from the walk's end: from the top the largest first, from the bottom the smallest.
     bool from_front = top == static_cast<bool>(descending);
@@ -88,14 +88,14 @@ Answers blocks(const Ops& ops, int size, Watch& w) {
   std::vector<char> held(n + 2);
   Answers r;
   for (std::size_t i = 0; i < ops.size(); i++) {
-    const RefOp& o = ops[i];
+    const Op& o = ops[i];
     if (i % 16 == 0 && w.over()) break;
     if (o.kind == 1) {
-      int x = v.rank(o.value);
-      held[x] = 1, id_of[x] = o.a, count[(x - 1) / size]++;
+      int x = v.rank(o.arg2);
+      held[x] = 1, id_of[x] = o.arg1, count[(x - 1) / size]++;
       continue;
     }
-    int j = 0, k = o.a;
+    int j = 0, k = o.arg1;
     while (count[j] < k) k -= count[j++];
     int x = j * size + 1;
     while (!held[x] || --k > 0) x++;

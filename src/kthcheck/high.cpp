@@ -12,7 +12,7 @@ constexpr long long LOW = (1LL << 30) - 1;
 
 // Per query, the insertion (by its number) that a solution ordering the elements by key (one
 // distinct key per insertion) gives as the k-th largest: ranks by key, a Fenwick tree over them.
-std::vector<int> kth_by(const std::vector<RefOp>& ops, const std::vector<long long>& key) {
+std::vector<int> kth_by(const std::vector<Op>& ops, const std::vector<long long>& key) {
   int n = static_cast<int>(key.size()), top = 1;
   std::vector<int> at(n), rank(n);  // at[r - 1]: the insertion of descending rank r
   std::iota(at.begin(), at.end(), 0);
@@ -21,12 +21,12 @@ std::vector<int> kth_by(const std::vector<RefOp>& ops, const std::vector<long lo
   while (top * 2 <= n) top *= 2;
   std::vector<int> t(n + 1), r;
   int inserted = 0;
-  for (const RefOp& op : ops) {
+  for (const Op& op : ops) {
     if (op.kind == 1) {
       for (int x = rank[inserted++]; x <= n; x += x & -x) t[x]++;
       continue;
     }
-    int p = 0, k = op.a;
+    int p = 0, k = op.arg1;
     for (int b = top; b > 0; b /= 2)
       if (p + b <= n && t[p + b] < k) p += b, k -= t[p];
     r.push_back(at[p]);
@@ -41,8 +41,8 @@ std::vector<int> kth_by(const std::vector<RefOp>& ops, const std::vector<long lo
 // The fewest answers that differ in any form.
 long long high_misses(const Script& s) {
   std::vector<long long> value, id;
-  for (const RefOp& op : s.ops)
-    if (op.kind == 1) value.push_back(op.value), id.push_back(op.a);
+  for (const Op& op : s.ops)
+    if (op.kind == 1) value.push_back(op.arg2), id.push_back(op.arg1);
   if (std::none_of(value.begin(), value.end(), [](long long v) { return v > LOW; })) return 0;
   int n = static_cast<int>(value.size());
   std::vector<int> truth = kth_by(s.ops, value);

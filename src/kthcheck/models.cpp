@@ -24,14 +24,14 @@ std::vector<bool> covers(const Script& s) {
                          n > 100000, n == MAX_N, n + m == MAX_OPERATIONS, false,
                          false,      false};
   int inserted = 0;
-  for (const RefOp& op : s.ops) {
+  for (const Op& op : s.ops) {
     if (op.kind == 1) {
       inserted++;
       continue;
     }
-    c[7] = c[7] || (inserted >= 2 && op.a == 1);
-    c[8] = c[8] || (inserted >= 2 && op.a == inserted);
-    c[9] = c[9] || op.a > 100000;
+    c[7] = c[7] || (inserted >= 2 && op.arg1 == 1);
+    c[8] = c[8] || (inserted >= 2 && op.arg1 == inserted);
+    c[9] = c[9] || op.arg1 > 100000;
   }
   return c;
 }

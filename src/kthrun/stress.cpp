@@ -1,19 +1,19 @@
+// kthrun --stress: random tests from kthgen's generator, answered by the reference solver, run
+// until the program fails one, which is kept.
 #include "stress.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <system_error>
 
-#include "../driver/tables.h"
 #include "../generator/generator.h"
 #include "../generator/random.h"
 #include "../interrupt/interrupt.h"
-#include "../output/output.h"
 #include "../platform/system.h"
 #include "../reference/reference.h"
+#include "../tool/progress.h"
 #include "../tool/tool.h"
 #include "runner.h"
 
@@ -23,17 +23,8 @@ namespace {
 
 // One random test of n insertions and m queries from kthgen's generator: its input and answers.
 void make_test(int n, int m, string& in, string& answers) {
-  reset_test(n);
-  generate_script(n, m);
-  output::discard();  // the script is read from the operation table instead
-  std::vector<RefOp> ops;
-  in = std::to_string(n) + " " + std::to_string(m) + "\n";
-  for (int i = 0; i < n + m; i++) {
-    const Op& op = A[i];
-    ops.push_back({op.kind, op.arg1, op.arg2});
-    in += std::to_string(op.kind) + " " + std::to_string(op.arg1);
-    in += op.kind == 1 ? " " + std::to_string(op.arg2) + "\n" : "\n";
-  }
+  std::vector<Op> ops = make_script(n, m);
+  in = script_text(n, m, ops);
   answers.clear();
   for (int id : reference_answers(ops)) answers += std::to_string(id) + "\n";
 }
@@ -52,7 +43,7 @@ string keep_test(const string& in, const string& answers, string& why) {
     std::FILE* f = platform::create_new_stream(tool::path(stem + ".in"));
     if (!f && errno == EEXIST) continue;
     if (!f) {
-      why = "cannot write " + stem + ".in: " + std::strerror(errno);
+      why = "cannot write " + stem + ".in: " + platform::error_text(errno);
       return "";
     }
     std::FILE* g = platform::create_new_stream(tool::path(stem + ".ans"));
@@ -62,7 +53,7 @@ string keep_test(const string& in, const string& answers, string& why) {
       std::error_code ec;
       std::filesystem::remove(tool::path(stem + ".in"), ec);
       if (e == EEXIST) continue;
-      why = "cannot write " + stem + ".ans: " + std::strerror(e);
+      why = "cannot write " + stem + ".ans: " + platform::error_text(e);
       return "";
     }
     bool in_ok = write_and_close(f, in), ans_ok = write_and_close(g, answers);
@@ -70,7 +61,7 @@ string keep_test(const string& in, const string& answers, string& why) {
     std::error_code ec;  // no half-written test stays
     std::filesystem::remove(tool::path(stem + ".in"), ec);
     std::filesystem::remove(tool::path(stem + ".ans"), ec);
-    why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + std::strerror(errno);
+    why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + platform::error_text(errno);
     return "";
   }
   why = "stress.in and 998 more exist";
@@ -91,7 +82,7 @@ string repeat_line(const StressOptions& s, std::uint32_t seed) {
 }
 
 // Ends a stress run that failed itself: its temporary files go; status 2.
-int give_up(const string& why) {
+int stop_stress(const string& why) {
   remove_temp();
   tool::complain(why);
   return 2;
@@ -107,7 +98,7 @@ struct Program {
 // the status once reported.
 int locate(const StressOptions& s, Program& p) {
   if (string why = find_program(s.command, p.path, p.args); !why.empty())
-    return give_up("cannot start " + s.command + ": " + why);
+    return stop_stress("cannot start " + s.command + ": " + why);
   say_shortfalls(s.time_limit, s.memory_mib, 0);
   return 0;
 }
@@ -115,9 +106,9 @@ int locate(const StressOptions& s, Program& p) {
 // Makes the two temporary files; 0, or the status once reported.
 int make_files(Program& p) {
   string why, dir = make_temp_folder(why);
-  if (dir.empty()) return give_up(why);
+  if (dir.empty()) return stop_stress(why);
   p.in_file = dir + "/test.in", p.out_file = dir + "/test.out";
-  if (!make_temp_file(p.in_file, why) || !make_temp_file(p.out_file, why)) return give_up(why);
+  if (!make_temp_file(p.in_file, why) || !make_temp_file(p.out_file, why)) return stop_stress(why);
   return 0;
 }
 
@@ -126,7 +117,7 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
              Verdict& v) {
   std::FILE* f = platform::open(tool::path(p.in_file), "wb");
   if (!f || !write_and_close(f, in))
-    return give_up("cannot write " + p.in_file + ": " + std::strerror(errno));
+    return stop_stress("cannot write " + p.in_file + ": " + platform::error_text(errno));
   process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
   string why;
   std::error_code ec;
@@ -134,11 +125,11 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
   interrupt::block();
   int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
   interrupt::unblock();
-  if (id < 0) return give_up("cannot start " + s.command + ": " + why);
+  if (id < 0) return stop_stress("cannot start " + s.command + ": " + why);
   process::Result result;
   process::wait_any(result);
   if (!result.unloadable.empty())
-    return give_up("cannot start " + s.command + ": " + result.unloadable);
+    return stop_stress("cannot start " + s.command + ": " + result.unloadable);
   v = judge_run(result, p.out_file, answers, limits);
   return 0;
 }
@@ -148,7 +139,7 @@ int show_failure(long long r, int n, int m, const Verdict& v, const string& in,
                  const string& answers) {
   remove_temp();
   string why, stem = keep_test(in, answers, why);
-  if (stem.empty()) return give_up(why);
+  if (stem.empty()) return stop_stress(why);
   string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) +
                 ", m = " + std::to_string(m) + "): " + v.text + "; the test is in " + stem +
                 ".in and " + stem + ".ans\n";
@@ -169,8 +160,9 @@ int run_stress(const StressOptions& s) {
   std::fflush(stdout);
   if (int status = make_files(p)) return status;
   seed_draws(seed);
-  bool progress = platform::is_console(stderr);
-  auto shown = std::chrono::steady_clock::now();
+  tool::ProgressLine progress;
+  progress.start(platform::is_console(stderr), std::chrono::milliseconds(200),
+                 std::chrono::milliseconds(200));
   string in, answers;
   for (long long r = 0; r < s.runs; r++) {
     int n = static_cast<int>(1 + r * s.max_n / s.runs);
@@ -178,18 +170,17 @@ int run_stress(const StressOptions& s) {
     make_test(n, m, in, answers);
     Verdict v;
     if (int status = run_once(s, p, in, answers, v)) return status;
-    if (progress && std::chrono::steady_clock::now() - shown > std::chrono::milliseconds(200)) {
-      std::fprintf(stderr, "\rkthrun: run %lld of %lld, n = %d ", r + 1, s.runs, n);
-      shown = std::chrono::steady_clock::now();
-    }
+    if (progress.due())
+      progress.show("kthrun: run " + std::to_string(r + 1) + " of " + std::to_string(s.runs) +
+                    ", n = " + std::to_string(n));
     if (v.kind == Verdict::accepted) continue;
-    if (progress) std::fprintf(stderr, "\r%60s\r", "");
+    progress.erase();
     if (r == 0 && v.unread)  // no test of its fails: it never read one
-      return give_up(s.command + " did not run: it exited before reading its input (" +
-                     v.text.substr(v.text.find('(') + 1));
+      return stop_stress(s.command + " did not run: it exited before reading its input (" +
+                         v.text.substr(v.text.find('(') + 1));
     return show_failure(r, n, m, v, in, answers);
   }
-  if (progress) std::fprintf(stderr, "\r%60s\r", "");
+  progress.erase();
   remove_temp();
   platform::print(stdout, "all " + std::to_string(s.runs) + " runs passed, n up to " +
                               std::to_string(s.max_n) + "\n");

@@ -1,10 +1,12 @@
 #pragma once
-// kthrun --stress: random small tests from kthgen's generator, answered by
+// kthrun --stress: random tests from kthgen's generator, made in memory and answered by
 // the reference solver, until the program fails one.
 #include <cstdint>
 #include <string>
 
-constexpr int MAX_STRESS_N = 1000;  // a whole script then fits in the generator's buffer
+#include "../limits.h"
+
+constexpr int MAX_STRESS_N = MAX_N;  // the task's own limit; a script is made in memory
 
 struct StressOptions {
   std::string command;
