@@ -6,9 +6,9 @@
 #include <set>
 #include <utility>
 
-#include "../src/kthcheck/check.h"
-#include "../src/kthcheck/forms.h"
-#include "../src/kthcheck/report.h"
+#include "../../src/kthcheck/check.h"
+#include "../../src/kthcheck/forms.h"
+#include "../../src/kthcheck/report.h"
 
 namespace {
 
