@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../src/lock/lock.h"
+#include "../../src/lock/lock.h"
 
 namespace fs = std::filesystem;
 using folder_lock::State;

@@ -3,7 +3,7 @@
 #include <deque>
 #include <random>
 
-#include "../src/generator/random.h"
+#include "../../src/generator/random.h"
 
 static std::deque<int> queued;
 static std::mt19937 fallback;

@@ -1,7 +1,7 @@
 // kthrun's comparison of a program's output with the answer file.
 #include <gtest/gtest.h>
 
-#include "../src/kthrun/compare.h"
+#include "../../src/kthrun/compare.h"
 
 TEST(FirstDifference, TokenByToken) {
   struct Case {

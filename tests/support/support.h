@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/reference/reference.h"
+#include "../../src/reference/reference.h"
 
 // What a body printed on standard output.
 std::string capture_stdout(const std::function<void()>& body);

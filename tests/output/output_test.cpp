@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "../src/driver/tables.h"
-#include "../src/output/output.h"
-#include "support.h"
+#include "../../src/driver/tables.h"
+#include "../../src/output/output.h"
+#include "../support/support.h"
 
 namespace {
 

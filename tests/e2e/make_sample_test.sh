@@ -3,7 +3,7 @@
 # cmake/install-deps.sh only says that the run got past the check of sample/:
 # an entry named like a test that is not a regular file must stop the script
 # before anything is built or removed; any other name must not.
-#   tests/make_sample_test.sh SOURCE
+#   tests/e2e/make_sample_test.sh SOURCE
 set -euo pipefail
 source=$1
 tmp=$(mktemp -d)

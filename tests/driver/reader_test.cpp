@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/driver/reader.h"
+#include "../../src/driver/reader.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <sstream>
 #include <vector>
 
-#include "../src/driver/tables.h"
-#include "../src/generator/generator.h"
-#include "../src/generator/random.h"
-#include "../src/solver/solver.h"
-#include "scripted_draw.h"
-#include "support.h"
+#include "../../src/driver/tables.h"
+#include "../../src/generator/generator.h"
+#include "../../src/generator/random.h"
+#include "../../src/solver/solver.h"
+#include "../support/scripted_draw.h"
+#include "../support/support.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <sstream>
 
-#include "../src/driver/tables.h"
-#include "../src/generator/generator.h"
-#include "../src/output/output.h"
-#include "../src/solver/solver.h"
+#include "../../src/driver/tables.h"
+#include "../../src/generator/generator.h"
+#include "../../src/output/output.h"
+#include "../../src/solver/solver.h"
 
 std::string capture_stdout(const std::function<void()>& body) {
   std::fflush(stdout);

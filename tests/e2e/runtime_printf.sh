@@ -3,7 +3,7 @@
 # MinGW-w64 printf of its own (what std::printf compiles to there, linked in,
 # not imported). Its files are then formatted by the program's own output
 # module, not by a call per number.
-#   tests/runtime_printf.sh OBJDUMP PROGRAM.exe
+#   tests/e2e/runtime_printf.sh OBJDUMP PROGRAM.exe
 "$1" -p "$2" | awk '
   /DLL Name:/ { dll = tolower($3) }
   /^[ \t]*$/ { dll = "" }

@@ -5,7 +5,7 @@
 
 #include "../../src/generator/generator.h"
 #include "../../src/generator/random.h"
-#include "../e2e_support.h"
+#include "e2e_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 # kthrun line builds the examples with a stand-in compiler (KTHRUN_CPP: the
 # test's kthrun_standin.exe copies the examples built here with MinGW-w64),
 # and without one it must say what README.txt says it says.
-#   tests/windows_zip.sh WINE CPACK WINDOWS_BUILD NATIVE_BIN OBJDUMP VERSION
+#   tests/package/windows_zip.sh WINE CPACK WINDOWS_BUILD NATIVE_BIN OBJDUMP VERSION
 set -euo pipefail
 wine=$1 cpack=$2 windows_build=$3 native=$4 objdump=$5 version=$6
 fail() { echo "windows_zip: $*" >&2; exit 1; }

@@ -3,7 +3,7 @@
 # runs the programs from an extracted copy (dpkg-deb -x) on control.txt as
 # packaged (every relative link of its documents leading to a file of it): they must write, check and pack the set that the build's own
 # programs do. Then `cmake --install` into a fresh prefix installs the same files.
-#   tests/deb_package.sh CPACK BUILD VERSION
+#   tests/package/deb_package.sh CPACK BUILD VERSION
 set -euo pipefail
 cpack=$1 build=$2 version=$3
 fail() { echo "deb_package: $*" >&2; exit 1; }
@@ -25,7 +25,7 @@ tr -s ' \n' '  ' < "$tmp/bare.log" | grep -q "needs file (package file) and dpkg
 deb=$tmp/pkg/kthgen_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$tmp/pkg")"
 
-docs=$(cd "$(dirname "$0")/.." && ls docs/*.md | sed 's|^|share/doc/kthgen/|')
+docs=$(cd "$(dirname "$0")/../.." && ls docs/*.md | sed 's|^|share/doc/kthgen/|')
 files=$(printf '%s\n' bin/kthcheck bin/kthgen bin/kthpack bin/kthrun share/doc/kthgen/CONTRIBUTING.md \
   share/doc/kthgen/LICENSE share/doc/kthgen/README.md $docs share/doc/kthgen/examples/control.txt \
   share/doc/kthgen/examples/make-sample.sh share/doc/kthgen/examples/sol.cpp share/doc/kthgen/examples/wrong.cpp \

@@ -4,12 +4,12 @@
 #include <functional>
 #include <random>
 
-#include "../src/driver/tables.h"
-#include "../src/generator/random.h"
-#include "../src/reference/reference.h"
-#include "../src/solver/solver.h"
-#include "scripted_draw.h"
-#include "support.h"
+#include "../../src/driver/tables.h"
+#include "../../src/generator/random.h"
+#include "../../src/reference/reference.h"
+#include "../../src/solver/solver.h"
+#include "../support/scripted_draw.h"
+#include "../support/support.h"
 
 namespace {
 

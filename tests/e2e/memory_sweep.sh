@@ -5,7 +5,7 @@
 # message and status, and leave nothing broken: kthgen the files of the tests
 # before the failing one, as a run without a limit writes them, and no file of
 # that test; kthpack no DEST. A success must give the unlimited run's result.
-#   tests/memory_sweep.sh BUILD
+#   tests/e2e/memory_sweep.sh BUILD
 set -uo pipefail
 build=$1
 tmp=$(mktemp -d)

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../src/generator/shapes.h"
+#include "../../src/generator/shapes.h"
 
 namespace {
 
