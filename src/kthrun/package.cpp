@@ -24,8 +24,8 @@ struct Folder {
 
 const Folder FOLDERS[] = {
     {"accepted", 1, Verdict::accepted},
-    {"wrong_answer", -1, Verdict::wrong},
-    {"time_limit_exceeded", -1, Verdict::cpu_limit},  // or the wall clock
+    {"wrong_answer", -1, Verdict::wrong_answer},
+    {"time_limit_exceeded", -1, Verdict::time_limit},  // or the wall clock
     {"run_time_error", -1, Verdict::crashed},
 };
 
@@ -96,11 +96,11 @@ void add_submissions(Options& o) {
 
 string folder_outcome(const Program& p, const Run* first_failure, bool& held) {
   if (p.folder.empty() || p.expect != -1) return "";
-  held =
-      first_failure && (p.failure == Verdict::cpu_limit ? first_failure->verdict.by_time()
-                                                        : first_failure->verdict.kind == p.failure);
+  held = first_failure &&
+         (p.failure == Verdict::time_limit ? first_failure->verdict.by_time()
+                                           : first_failure->verdict.kind == p.failure);
   if (held) return "; " + p.folder + " as expected";
   return "; expected " + p.folder + ": FAILED, " +
-         (first_failure ? "its first failure is " + first_failure->verdict.text
+         (first_failure ? "its first failure is " + first_failure->verdict.words()
                         : string("it passed every test"));
 }

@@ -16,8 +16,8 @@ namespace {
 // any of its input (a script that its interpreter cannot open, a missing argument).
 string not_run_line(const Program& p, const vector<Run>& runs) {
   const Verdict& v = runs.front().verdict;
-  string line = p.command + ": did not run: on every test it exited before reading its input (" +
-                v.text.substr(v.text.find('(') + 1);
+  string line =
+      p.command + ": did not run: on every test it exited before reading its input " + v.reason();
   if (p.expect == 1) line += "; expected accepted: FAILED";
   if (p.expect == -1)
     line += "; expected " + (p.folder.empty() ? "rejected" : p.folder) + ": FAILED, it did not run";
@@ -46,7 +46,7 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
     peak = std::max(peak, r.verdict.peak);
   }
   string line = p.command + ": ";
-  line += first_failure ? tests[first_failure->test].label + " " + first_failure->verdict.text
+  line += first_failure ? tests[first_failure->test].label + " " + first_failure->verdict.words()
                         : "accepted";
   line += ", " + std::to_string(passed) + " of " + std::to_string(runs.size()) + " tests passed";
   if (slowest)
@@ -99,7 +99,7 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
     if (r.verdict.kind == Verdict::accepted) continue;
     failed = true;
     if (!r.verdict.by_time()) only_time = false;
-    if (r.verdict.kind == Verdict::wall) wall = true;
+    if (r.verdict.kind == Verdict::wall_clock) wall = true;
     if (!worst || r.verdict.cpu > worst->cpu) worst = &r.verdict;
   }
   if (!failed || !only_time) return "";

@@ -135,11 +135,11 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
   int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
   interrupt::unblock();
   if (id < 0) return give_up("cannot start " + s.command + ": " + why);
-  process::Result result;
-  process::wait_any(result);
-  if (!result.unloadable.empty())
-    return give_up("cannot start " + s.command + ": " + result.unloadable);
-  v = judge_run(result, p.out_file, answers, limits);
+  process::Outcome outcome;
+  process::wait_any(outcome);
+  if (outcome.ending == process::Ending::not_loaded)
+    return give_up("cannot start " + s.command + ": " + outcome.cause);
+  v = judge_run(outcome, p.out_file, answers, limits);
   return 0;
 }
 
@@ -150,7 +150,7 @@ int show_failure(long long r, int n, int m, const Verdict& v, const string& in,
   string why, stem = keep_test(in, answers, why);
   if (stem.empty()) return give_up(why);
   string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) +
-                ", m = " + std::to_string(m) + "): " + v.text + "; the test is in " + stem +
+                ", m = " + std::to_string(m) + "): " + v.words() + "; the test is in " + stem +
                 ".in and " + stem + ".ans\n";
   if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;
   platform::print(stdout, text);
@@ -185,8 +185,7 @@ int run_stress(const StressOptions& s) {
     if (v.kind == Verdict::accepted) continue;
     if (progress) std::fprintf(stderr, "\r%60s\r", "");
     if (r == 0 && v.unread)  // no test of its fails: it never read one
-      return give_up(s.command + " did not run: it exited before reading its input (" +
-                     v.text.substr(v.text.find('(') + 1));
+      return give_up(s.command + " did not run: it exited before reading its input " + v.reason());
     return show_failure(r, n, m, v, in, answers);
   }
   if (progress) std::fprintf(stderr, "\r%60s\r", "");

@@ -15,19 +15,9 @@ using std::string;
 using std::vector;
 
 string cell_text(const Verdict& v) {
-  const char* form = "OK";
-  switch (v.kind) {
-    case Verdict::wall: form = "TL*"; break;
-    case Verdict::cpu_limit: form = "TL"; break;
-    case Verdict::memory: form = "ML"; break;
-    case Verdict::output: form = "OL"; break;
-    case Verdict::crashed: form = "RE"; break;
-    case Verdict::wrong: form = "WA"; break;
-    case Verdict::accepted: break;
-  }
   char time[32] = "?";
   if (v.cpu_measured) std::snprintf(time, sizeof time, "%.2f", v.cpu);
-  return string(form) + " " + time;
+  return string(v.short_form()) + " " + time;
 }
 
 namespace {
