@@ -61,7 +61,7 @@ bool prepare(const Options& o, const vector<Entry>& tests, vector<string>& outs,
 // One run under way: the job whose output file it writes, and its limits.
 struct Slot {
   int job = -1;
-  Run run;
+  TestRun run;
   process::Limits limits;
 };
 
@@ -69,10 +69,10 @@ struct Slot {
 // writing into out; the child's id (slot set), or -1 with why.
 int start_run(const Options& o, const vector<Entry>& tests, std::size_t next, int job,
               const string& out, std::uintmax_t answers_size, Slot& slot, string& why) {
-  Run run;
+  TestRun run;
   run.program = static_cast<int>(next / tests.size());
   run.test = next % tests.size();
-  const Program& p = o.programs[run.program];
+  const Solution& p = o.programs[run.program];
   process::Limits limits = run_limits(o.time_limit, o.memory_mib, answers_size);
   string in = tool::name(tests[run.test].in);
   std::error_code ec;
@@ -117,7 +117,7 @@ int start_more(const Options& o, const vector<Entry>& tests, Pool& pool) {
 
 // Waits until a run ends, and judges it into runs; 0, or 2 with the message given.
 int finish_one(const Options& o, const vector<Entry>& tests, Pool& pool,
-               vector<vector<Run>>& runs) {
+               vector<vector<TestRun>>& runs) {
   process::Outcome outcome;
   Slot& s = pool.slots[process::wait_any(outcome)];
   if (outcome.ending == process::Ending::not_loaded) {  // no run of it can go on
@@ -136,7 +136,7 @@ int finish_one(const Options& o, const vector<Entry>& tests, Pool& pool,
 }
 
 // Runs every program on every test, jobs at a time; 0, or 2 with the message given.
-int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& runs) {
+int run_all(const Options& o, const vector<Entry>& tests, vector<vector<TestRun>>& runs) {
   Pool pool;
   if (string why; !prepare(o, tests, pool.outs, pool.answers_size, why)) {
     stop_and_clean(why);
@@ -149,18 +149,20 @@ int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& r
     if (status || (status = finish_one(o, tests, pool, runs))) return status;
   }
   remove_temp();
-  for (vector<Run>& rs : runs)
-    std::sort(rs.begin(), rs.end(), [](const Run& a, const Run& b) { return a.test < b.test; });
+  for (vector<TestRun>& rs : runs)
+    std::sort(rs.begin(), rs.end(),
+              [](const TestRun& a, const TestRun& b) { return a.test < b.test; });
   return 0;
 }
 
 // The lines of the programs and of the time limit on standard output; the exit status.
-int print_results(const Options& o, const vector<Entry>& tests, const vector<vector<Run>>& runs) {
+int print_results(const Options& o, const vector<Entry>& tests,
+                  const vector<vector<TestRun>>& runs) {
   vector<string> lines;
   bool all_held = true;
   for (std::size_t p = 0; p < o.programs.size(); p++) {
     if (o.verbose)
-      for (const Run& r : runs[p])
+      for (const TestRun& r : runs[p])
         lines.push_back(o.programs[p].command + " " + tests[r.test].label + ": " +
                         r.verdict.words() + ", " + time_text(r.verdict) + ", " +
                         mib_text(r.verdict.peak));
@@ -211,7 +213,7 @@ int tool::run(const vector<string>& args) {
   if (o.programs.empty()) return usage_error("no program to run");  // an empty submissions/
   if (int status = build_sources(o.programs, o.verbose)) return status;
   if (int status = locate_all(o)) return status;
-  vector<vector<Run>> runs;
+  vector<vector<TestRun>> runs;
   if (int status = run_all(o, tests, runs)) return status;
   return print_results(o, tests, runs);
 }

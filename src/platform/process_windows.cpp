@@ -19,7 +19,7 @@ using platform::wide;
 using Clock = std::chrono::steady_clock;
 
 // A run under way.
-struct Run {
+struct Running {
   HANDLE process = nullptr, job = nullptr, input = nullptr;
   Tail* tail = nullptr;
   std::wstring out;
@@ -29,7 +29,7 @@ struct Run {
   Ending stopped = Ending::exited;  // the limit that stopped it, if any
   long long peak = 0;  // the most memory seen while it ran (Wine counts none once it ends)
 };
-Run runs[MAX_RUNS];
+Running runs[MAX_RUNS];
 CRITICAL_SECTION guard;  // over runs: stop_all comes from the console handler's thread
 INIT_ONCE guard_once = INIT_ONCE_STATIC_INIT;
 
@@ -45,7 +45,7 @@ void lock() {
 void unlock() { LeaveCriticalSection(&guard); }
 
 // The run's CPU time so far; where the system shows none, its wall time.
-double time_of(const Run& r) {
+double time_of(const Running& r) {
   if (measures_cpu()) return job_cpu(r.job, r.process);
   return std::chrono::duration<double>(Clock::now() - r.started).count();
 }
@@ -155,8 +155,8 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
     return -1;
   }
   lock();
-  Run& r = runs[slot];
-  r = Run{};
+  Running& r = runs[slot];
+  r = Running{};
   r.process = pi.hProcess, r.job = job, r.input = handles[0], r.tail = tail;
   r.out = wide(out), r.program = program, r.limits = limits, r.started = Clock::now();
   r.deadline = r.started + std::chrono::duration_cast<Clock::duration>(
@@ -170,7 +170,7 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
 namespace {
 
 // How the run ended, from its process once it has, and with every process of its job ended.
-Outcome outcome_of(Run& r) {
+Outcome outcome_of(Running& r) {
   Outcome outcome;
   outcome.cpu = time_of(r);
   outcome.cpu_measured = measures_cpu();
@@ -187,7 +187,7 @@ Outcome outcome_of(Run& r) {
 }
 
 // The limit that the run has passed, or exited while it is within them.
-Ending passed(Run& r) {
+Ending passed(Running& r) {
   if (Clock::now() >= r.deadline) return Ending::wall_clock;
   if (time_of(r) > std::floor(r.limits.cpu) + 1) return Ending::cpu_limit;
   if ((r.peak = std::max(r.peak, peak_of(r.process))) > r.limits.memory)
@@ -207,7 +207,7 @@ int wait_any(Outcome& outcome) {
     if (count == 0) return -1;
     DWORD w = WaitForMultipleObjects(count, handles, FALSE, 5);
     if (w >= WAIT_OBJECT_0 && w < WAIT_OBJECT_0 + static_cast<DWORD>(count)) {
-      Run& r = runs[slots[w - WAIT_OBJECT_0]];
+      Running& r = runs[slots[w - WAIT_OBJECT_0]];
       outcome = outcome_of(r);
       lock();
       close(r.job), close(r.process), close(r.input);
@@ -215,7 +215,7 @@ int wait_any(Outcome& outcome) {
       return slots[w - WAIT_OBJECT_0];
     }
     for (int i = 0; i < count; i++) {
-      Run& r = runs[slots[i]];
+      Running& r = runs[slots[i]];
       if (r.stopped != Ending::exited) continue;
       if ((r.stopped = passed(r)) != Ending::exited) TerminateJobObject(r.job, 1);
     }
@@ -224,9 +224,9 @@ int wait_any(Outcome& outcome) {
 
 void stop_all() {
   lock();  // held for good: the program ends next
-  for (Run& r : runs)
+  for (Running& r : runs)
     if (r.job) TerminateJobObject(r.job, 1);
-  for (Run& r : runs)
+  for (Running& r : runs)
     if (r.process) WaitForSingleObject(r.process, 5000);
 }
 
