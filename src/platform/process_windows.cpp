@@ -102,10 +102,6 @@ bool create(const std::string& program, const std::vector<std::string>& args, HA
   return false;
 }
 
-}  // namespace
-
-namespace {
-
 // The first free slot, or MAX_RUNS.
 int free_slot() {
   int slot = 0;
@@ -114,7 +110,7 @@ int free_slot() {
 }
 
 // The run's standard handles (input, output, standard error's pipe), its tail and its job; false
-// with why, and nothing left open but the input.
+// with why, leaving what it opened for the caller to close.
 bool open_handles(const std::string& in, const std::string& out, const Limits& limits,
                   HANDLE (&handles)[3], Tail*& tail, HANDLE& job, std::string& why) {
   handles[0] = open_inherited(wide(in), GENERIC_READ, OPEN_EXISTING);
