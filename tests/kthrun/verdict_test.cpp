@@ -46,6 +46,8 @@ TEST(Verdict, KindsInTheirOrderAndTheirWords) {
        Verdict::time_limit, "time limit (3.00 s of wall clock)", "TL", true, false},
       {"stopped past the memory, wrong so far", Ending::memory_limit, 0, "", 0.4, 65, true, true,
        "9", Verdict::memory_limit, "memory limit (65.0 MiB)", "ML", true, false},
+      {"stopped by the memory, its peak read lower", Ending::memory_limit, 0, "", 0.4, 60, true,
+       true, "", Verdict::memory_limit, "memory limit (60.0 MiB)", "ML", true, false},
       {"ended by itself over the memory", Ending::exited, 0, "", 0.4, 80, true, true, "1 2",
        Verdict::memory_limit, "memory limit (80.0 MiB)", "ML", false, false},
       {"a crash after the memory passed", Ending::crashed, 0, "SIGSEGV", 0.4, 80, true, true, "",
