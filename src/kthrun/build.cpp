@@ -99,7 +99,7 @@ bool registered(const string& name, bool folder, Make make) {
 }
 
 // Runs the build command in folder; "" or why.
-string compile(const Program& p, const vector<string>& words, const string& folder,
+string compile(const Solution& p, const vector<string>& words, const string& folder,
                const string& program) {
   string why, log = platform::native(folder + "/build.log"),
               what = "cannot build " + p.command + " (" + joined(words) + "): ";
@@ -122,7 +122,7 @@ string compile(const Program& p, const vector<string>& words, const string& fold
 }
 
 // Builds the source of p into folder when its language builds, and finds what runs it; "" or why.
-string prepare_source(Program& p, const Language& l, const string& folder, bool verbose) {
+string prepare_source(Solution& p, const Language& l, const string& folder, bool verbose) {
   string stem = fs::path(tool::path(p.command)).stem().u8string(),
          program = platform::native(folder + "/" + stem);
   vector<std::pair<string, string>> values = {
@@ -155,7 +155,7 @@ string prepare_source(Program& p, const Language& l, const string& folder, bool 
 
 bool is_source(const string& command) { return language_of(command) != nullptr; }
 
-int build_sources(vector<Program>& programs, bool verbose) {
+int build_sources(vector<Solution>& programs, bool verbose) {
   string dir, why;
   for (std::size_t i = 0; i < programs.size(); i++) {
     const Language* l = language_of(programs[i].command);

@@ -14,7 +14,7 @@ bool is_source(const std::string& command);
 // Builds each program that is a source into a temporary folder (removed by
 // remove_temp) and sets its path and arguments; with verbose, prints each
 // command. 0, or 2 once the failure is reported.
-int build_sources(std::vector<Program>& programs, bool verbose);
+int build_sources(std::vector<Solution>& programs, bool verbose);
 
 // Stops the programs that run and the compiler that builds (the interrupt's stop).
 void stop_everything();

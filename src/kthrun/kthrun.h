@@ -11,7 +11,8 @@
 
 extern const char* const USAGE;
 
-struct Program {
+// A program that kthrun runs on the set.
+struct Solution {
   std::string command;  // as given
   int expect = 0;       // 1 accepted, -1 rejected, 0 no expectation
   std::string path;     // the located program
@@ -22,7 +23,7 @@ struct Program {
 
 struct Options {
   std::string set = ".";
-  std::vector<Program> programs;
+  std::vector<Solution> programs;
   double time_limit = 2;
   long long memory_mib = 1024, jobs = 0;
   bool verbose = false;
@@ -43,15 +44,15 @@ int locate_all(Options& o);
 void fit_jobs(Options& o);
 
 // One run of a program on a test, once it has ended.
-struct Run {
+struct TestRun {
   int program = 0;
   std::size_t test = 0;
   Verdict verdict;
 };
 
 // The lines on the time limit: the slowest accepted run, and the programs that failed only by time.
-std::vector<std::string> time_lines(const Options& o, const std::vector<std::vector<Run>>& runs,
+std::vector<std::string> time_lines(const Options& o, const std::vector<std::vector<TestRun>>& runs,
                                     const std::vector<Entry>& tests);
 // The line of one program, with the expectation's outcome; held is false when that failed.
-std::string program_line(const Program& p, const std::vector<Run>& runs,
+std::string program_line(const Solution& p, const std::vector<TestRun>& runs,
                          const std::vector<Entry>& tests, bool& held);

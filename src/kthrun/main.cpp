@@ -61,7 +61,7 @@ bool prepare(const Options& o, const vector<Entry>& tests, vector<string>& outs,
 // One run under way: the job whose output file it writes, and its limits.
 struct Slot {
   int job = -1;
-  Run run;
+  TestRun run;
   process::Limits limits;
 };
 
@@ -69,10 +69,10 @@ struct Slot {
 // writing into out; the child's id (slot set), or -1 with why.
 int start_run(const Options& o, const vector<Entry>& tests, std::size_t next, int job,
               const string& out, std::uintmax_t answers_size, Slot& slot, string& why) {
-  Run run;
+  TestRun run;
   run.program = static_cast<int>(next / tests.size());
   run.test = next % tests.size();
-  const Program& p = o.programs[run.program];
+  const Solution& p = o.programs[run.program];
   process::Limits limits = run_limits(o.time_limit, o.memory_mib, answers_size);
   string in = tool::name(tests[run.test].in);
   std::error_code ec;
@@ -87,64 +87,85 @@ int start_run(const Options& o, const vector<Entry>& tests, std::size_t next, in
   return id;
 }
 
+// The runs under way and the jobs free for more.
+struct Pool {
+  vector<string> outs;                                   // each job's output file
+  vector<std::uintmax_t> answers_size;                   // each test's
+  vector<Slot> slots = vector<Slot>(process::MAX_RUNS);  // by the run's number
+  vector<int> free_jobs;
+  std::size_t next = 0;  // the run to start next
+};
+
+// Starts runs while a job is free; 0, or 2 with the message given.
+int start_more(const Options& o, const vector<Entry>& tests, Pool& pool) {
+  for (Slot slot; pool.next < o.programs.size() * tests.size() && !pool.free_jobs.empty();
+       pool.next++) {
+    int job = pool.free_jobs.back();
+    string why;
+    if (int id = start_run(o, tests, pool.next, job, pool.outs[job],
+                           pool.answers_size[pool.next % tests.size()], slot, why);
+        id >= 0)
+      pool.slots[id] = slot;
+    else {
+      stop_and_clean(why);
+      return 2;
+    }
+    pool.free_jobs.pop_back();
+  }
+  return 0;
+}
+
+// Waits until a run ends, and judges it into runs; 0, or 2 with the message given.
+int finish_one(const Options& o, const vector<Entry>& tests, Pool& pool,
+               vector<vector<TestRun>>& runs) {
+  process::Outcome outcome;
+  Slot& s = pool.slots[process::wait_any(outcome)];
+  if (outcome.ending == process::Ending::not_loaded) {  // no run of it can go on
+    stop_and_clean("cannot start " + o.programs[s.run.program].command + ": " + outcome.cause);
+    return 2;
+  }
+  string answers, why;
+  if (!read_file(tests[s.run.test].out, answers, why)) {
+    stop_and_clean(tests[s.run.test].out_name + ": " + why);
+    return 2;
+  }
+  s.run.verdict = judge_run(outcome, pool.outs[s.job], answers, s.limits);
+  runs[s.run.program].push_back(s.run);
+  pool.free_jobs.push_back(s.job);
+  return 0;
+}
+
 // Runs every program on every test, jobs at a time; 0, or 2 with the message given.
-int run_all(const Options& o, const vector<Entry>& tests, vector<vector<Run>>& runs) {
-  string why;
-  vector<string> outs;
-  vector<std::uintmax_t> answers_size;
-  if (!prepare(o, tests, outs, answers_size, why)) {
+int run_all(const Options& o, const vector<Entry>& tests, vector<vector<TestRun>>& runs) {
+  Pool pool;
+  if (string why; !prepare(o, tests, pool.outs, pool.answers_size, why)) {
     stop_and_clean(why);
     return 2;
   }
-  vector<Slot> slots(process::MAX_RUNS);
-  vector<int> free_jobs;
-  for (int j = static_cast<int>(o.jobs) - 1; j >= 0; j--) free_jobs.push_back(j);
-  std::size_t next = 0, total = o.programs.size() * tests.size(), done = 0;
+  for (int j = static_cast<int>(o.jobs) - 1; j >= 0; j--) pool.free_jobs.push_back(j);
   runs.assign(o.programs.size(), {});
-  while (done < total) {
-    for (Slot slot; next < total && !free_jobs.empty(); next++) {
-      int job = free_jobs.back();
-      int id =
-          start_run(o, tests, next, job, outs[job], answers_size[next % tests.size()], slot, why);
-      if (id < 0) {
-        stop_and_clean(why);
-        return 2;
-      }
-      free_jobs.pop_back();
-      slots[id] = slot;
-    }
-    process::Result result;
-    Slot& s = slots[process::wait_any(result)];
-    if (!result.unloadable.empty()) {  // the system could not load it: no run of it can go on
-      stop_and_clean("cannot start " + o.programs[s.run.program].command + ": " +
-                     result.unloadable);
-      return 2;
-    }
-    string answers;
-    if (!read_file(tests[s.run.test].out, answers, why)) {
-      stop_and_clean(tests[s.run.test].out_name + ": " + why);
-      return 2;
-    }
-    s.run.verdict = judge_run(result, outs[s.job], answers, s.limits);
-    runs[s.run.program].push_back(s.run);
-    free_jobs.push_back(s.job);
-    done++;
+  for (std::size_t done = 0; done < o.programs.size() * tests.size(); done++) {
+    int status = start_more(o, tests, pool);
+    if (status || (status = finish_one(o, tests, pool, runs))) return status;
   }
   remove_temp();
-  for (vector<Run>& rs : runs)
-    std::sort(rs.begin(), rs.end(), [](const Run& a, const Run& b) { return a.test < b.test; });
+  for (vector<TestRun>& rs : runs)
+    std::sort(rs.begin(), rs.end(),
+              [](const TestRun& a, const TestRun& b) { return a.test < b.test; });
   return 0;
 }
 
 // The lines of the programs and of the time limit on standard output; the exit status.
-int print_results(const Options& o, const vector<Entry>& tests, const vector<vector<Run>>& runs) {
+int print_results(const Options& o, const vector<Entry>& tests,
+                  const vector<vector<TestRun>>& runs) {
   vector<string> lines;
   bool all_held = true;
   for (std::size_t p = 0; p < o.programs.size(); p++) {
     if (o.verbose)
-      for (const Run& r : runs[p])
-        lines.push_back(o.programs[p].command + " " + tests[r.test].label + ": " + r.verdict.text +
-                        ", " + time_text(r.verdict) + ", " + mib_text(r.verdict.peak));
+      for (const TestRun& r : runs[p])
+        lines.push_back(o.programs[p].command + " " + tests[r.test].label + ": " +
+                        r.verdict.words() + ", " + time_text(r.verdict) + ", " +
+                        mib_text(r.verdict.peak));
     bool held;
     lines.push_back(program_line(o.programs[p], runs[p], tests, held));
     all_held = all_held && held;
@@ -192,7 +213,7 @@ int tool::run(const vector<string>& args) {
   if (o.programs.empty()) return usage_error("no program to run");  // an empty submissions/
   if (int status = build_sources(o.programs, o.verbose)) return status;
   if (int status = locate_all(o)) return status;
-  vector<vector<Run>> runs;
+  vector<vector<TestRun>> runs;
   if (int status = run_all(o, tests, runs)) return status;
   return print_results(o, tests, runs);
 }

@@ -18,14 +18,14 @@ namespace {
 
 struct Folder {
   const char* name;
-  int expect;         // as Program::expect
+  int expect;         // as Solution::expect
   Verdict::Kind why;  // for a rejection: the first failure's verdict
 };
 
 const Folder FOLDERS[] = {
     {"accepted", 1, Verdict::accepted},
-    {"wrong_answer", -1, Verdict::wrong},
-    {"time_limit_exceeded", -1, Verdict::cpu_limit},  // or the wall clock
+    {"wrong_answer", -1, Verdict::wrong_answer},
+    {"time_limit_exceeded", -1, Verdict::time_limit},  // or the wall clock
     {"run_time_error", -1, Verdict::crashed},
 };
 
@@ -47,7 +47,7 @@ bool runnable(const fs::path& file, const string& name) {
 }
 
 // The programs of one folder of submissions/; a line for each subfolder passed over.
-void add_folder(const fs::path& dir, const string& shown, vector<Program>& programs) {
+void add_folder(const fs::path& dir, const string& shown, vector<Solution>& programs) {
   string folder = dir.filename().u8string();
   const Folder* f = nullptr;
   for (const Folder& known : FOLDERS)
@@ -61,7 +61,7 @@ void add_folder(const fs::path& dir, const string& shown, vector<Program>& progr
       continue;
     }
     if (!runnable(file, name)) continue;
-    Program p{name, f ? f->expect : 0, "", {}, f ? f->name : "", f ? f->why : Verdict::accepted};
+    Solution p{name, f ? f->expect : 0, "", {}, f ? f->name : "", f ? f->why : Verdict::accepted};
     if (!is_source(name)) p.path = tool::name(file);  // the file itself, blanks and all
     programs.push_back(p);
   }
@@ -82,7 +82,7 @@ void add_submissions(Options& o) {
     return std::any_of(std::begin(FOLDERS), std::end(FOLDERS),
                        [&](const Folder& f) { return d.filename() == f.name; });
   });
-  vector<Program> programs;
+  vector<Solution> programs;
   string base = o.set == "." ? "" : o.set;
   if (!base.empty() && base.back() != '/' && base.back() != '\\') base += "/";  // "../problem/"
   base += "submissions/";
@@ -94,13 +94,13 @@ void add_submissions(Options& o) {
   o.package = true;
 }
 
-string folder_outcome(const Program& p, const Run* first_failure, bool& held) {
+string folder_outcome(const Solution& p, const TestRun* first_failure, bool& held) {
   if (p.folder.empty() || p.expect != -1) return "";
-  held =
-      first_failure && (p.failure == Verdict::cpu_limit ? first_failure->verdict.by_time()
-                                                        : first_failure->verdict.kind == p.failure);
+  held = first_failure &&
+         (p.failure == Verdict::time_limit ? first_failure->verdict.by_time()
+                                           : first_failure->verdict.kind == p.failure);
   if (held) return "; " + p.folder + " as expected";
   return "; expected " + p.folder + ": FAILED, " +
-         (first_failure ? "its first failure is " + first_failure->verdict.text
+         (first_failure ? "its first failure is " + first_failure->verdict.words()
                         : string("it passed every test"));
 }

@@ -14,4 +14,4 @@ void add_submissions(Options& o);
 
 // Whether the first failure (nullptr: none) is the one that p's folder expects,
 // and the words that end p's line on it; "" for a program without such a folder.
-std::string folder_outcome(const Program& p, const Run* first_failure, bool& held);
+std::string folder_outcome(const Solution& p, const TestRun* first_failure, bool& held);

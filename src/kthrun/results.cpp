@@ -14,10 +14,10 @@ namespace {
 
 // The line of a program that did not run: on every test it exited with a status before reading
 // any of its input (a script that its interpreter cannot open, a missing argument).
-string not_run_line(const Program& p, const vector<Run>& runs) {
+string not_run_line(const Solution& p, const vector<TestRun>& runs) {
   const Verdict& v = runs.front().verdict;
-  string line = p.command + ": did not run: on every test it exited before reading its input (" +
-                v.text.substr(v.text.find('(') + 1);
+  string line =
+      p.command + ": did not run: on every test it exited before reading its input " + v.reason();
   if (p.expect == 1) line += "; expected accepted: FAILED";
   if (p.expect == -1)
     line += "; expected " + (p.folder.empty() ? "rejected" : p.folder) + ": FAILED, it did not run";
@@ -26,18 +26,18 @@ string not_run_line(const Program& p, const vector<Run>& runs) {
 
 }  // namespace
 
-string program_line(const Program& p, const vector<Run>& runs, const vector<Entry>& tests,
+string program_line(const Solution& p, const vector<TestRun>& runs, const vector<Entry>& tests,
                     bool& held) {
   if (!runs.empty() &&
-      std::all_of(runs.begin(), runs.end(), [](const Run& r) { return r.verdict.unread; })) {
+      std::all_of(runs.begin(), runs.end(), [](const TestRun& r) { return r.verdict.unread; })) {
     held = false;
     return not_run_line(p, runs);
   }
-  const Run* first_failure = nullptr;
-  const Run* slowest = nullptr;
+  const TestRun* first_failure = nullptr;
+  const TestRun* slowest = nullptr;
   int passed = 0;
   long long peak = 0;
-  for (const Run& r : runs) {
+  for (const TestRun& r : runs) {
     if (r.verdict.kind == Verdict::accepted)
       passed++;
     else if (!first_failure || r.test < first_failure->test)
@@ -46,7 +46,7 @@ string program_line(const Program& p, const vector<Run>& runs, const vector<Entr
     peak = std::max(peak, r.verdict.peak);
   }
   string line = p.command + ": ";
-  line += first_failure ? tests[first_failure->test].label + " " + first_failure->verdict.text
+  line += first_failure ? tests[first_failure->test].label + " " + first_failure->verdict.words()
                         : "accepted";
   line += ", " + std::to_string(passed) + " of " + std::to_string(runs.size()) + " tests passed";
   if (slowest)
@@ -65,16 +65,17 @@ namespace {
 
 // The slowest run of the programs that passed every test and were not expected to fail, against
 // the limit.
-string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
+string slowest_line(const Options& o, const vector<vector<TestRun>>& runs,
+                    const vector<Entry>& tests) {
   string limit = seconds_text(o.time_limit);
-  const Run* slowest = nullptr;
+  const TestRun* slowest = nullptr;
   for (std::size_t p = 0; p < runs.size(); p++) {
     if (o.package && o.programs[p].expect != 1) continue;  // a package's accepted ones set it
-    const vector<Run>& rs = runs[p];
-    bool all = o.programs[p].expect != -1 && std::all_of(rs.begin(), rs.end(), [](const Run& r) {
-                 return r.verdict.kind == Verdict::accepted;
-               });
-    for (const Run& r : rs)
+    const vector<TestRun>& rs = runs[p];
+    bool all = o.programs[p].expect != -1 &&
+               std::all_of(rs.begin(), rs.end(),
+                           [](const TestRun& r) { return r.verdict.kind == Verdict::accepted; });
+    for (const TestRun& r : rs)
       if (all && (!slowest || r.verdict.cpu > slowest->verdict.cpu)) slowest = &r;
   }
   if (!slowest)
@@ -92,14 +93,14 @@ string slowest_line(const Options& o, const vector<vector<Run>>& runs, const vec
 }
 
 // The line of a program that failed only by time, or "".
-string only_time_line(const Options& o, const Program& p, const vector<Run>& runs) {
+string only_time_line(const Options& o, const Solution& p, const vector<TestRun>& runs) {
   const Verdict* worst = nullptr;
   bool failed = false, only_time = true, wall = false;
-  for (const Run& r : runs) {
+  for (const TestRun& r : runs) {
     if (r.verdict.kind == Verdict::accepted) continue;
     failed = true;
     if (!r.verdict.by_time()) only_time = false;
-    if (r.verdict.kind == Verdict::wall) wall = true;
+    if (r.verdict.kind == Verdict::wall_clock) wall = true;
     if (!worst || r.verdict.cpu > worst->cpu) worst = &r.verdict;
   }
   if (!failed || !only_time) return "";
@@ -120,7 +121,7 @@ string only_time_line(const Options& o, const Program& p, const vector<Run>& run
 
 }  // namespace
 
-vector<string> time_lines(const Options& o, const vector<vector<Run>>& runs,
+vector<string> time_lines(const Options& o, const vector<vector<TestRun>>& runs,
                           const vector<Entry>& tests) {
   vector<string> lines = {slowest_line(o, runs, tests)};
   for (std::size_t p = 0; p < runs.size(); p++)

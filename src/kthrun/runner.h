@@ -1,32 +1,42 @@
 #pragma once
 // What the set's run and the stress run share: the limits of a run, its
-// verdict, and the temporary files that the programs write into.
+// verdict (verdict.cpp), and the temporary files that the programs write into.
 #include <string>
 #include <vector>
 
 #include "../platform/process.h"
 
-// How one run went, from the process's result to the words printed. Its kinds in the order in
-// which they are judged: the first that holds is the verdict.
+// How one run went, from the process's outcome to the words printed.
 struct Verdict {
-  enum Kind { wall, cpu_limit, memory, output, crashed, wrong, accepted } kind = accepted;
-  std::string
-      text;        // "accepted", "wrong answer (line 17: expected 4, got 9)", "time limit (2.31 s)"
-  double cpu = 0;  // seconds
-  long long peak = 0;        // bytes
-  bool stopped = false;      // stopped by a limit before it ended by itself
+  // The kinds in the order in which they are judged: the first that holds is the verdict.
+  enum Kind { wall_clock, time_limit, memory_limit, output_limit, crashed, wrong_answer, accepted };
+  Kind kind = accepted;
+  std::string detail;    // the words' brackets: "2.31 s", "line 17: expected 4, got 9", "SIGSEGV"
+  double cpu = 0;        // seconds
+  long long peak = 0;    // bytes
+  bool stopped = false;  // stopped by a limit before it ended by itself
   bool cpu_measured = true;  // false where the system shows no CPU time of another process
   bool unread = false;       // it exited with a status before reading any of its input
   std::string error_line;    // the last line of its standard error, or ""
-  bool by_time() const { return kind == wall || kind == cpu_limit; }
+  bool by_time() const { return kind == wall_clock || kind == time_limit; }
+  // "accepted", "wrong answer (line 17: expected 4, got 9)", "time limit (2.31 s)".
+  std::string words() const;
+  // The detail in brackets, and a crash's last line of standard error: "(exit status 2): usage".
+  std::string reason() const;
+  // The short form in the table: "OK", "TL*", "WA".
+  const char* short_form() const;
 };
 
 // The limits of one run: CPU seconds, MiB of memory, and the answers' size for the output limit.
 process::Limits run_limits(double cpu, long long memory_mib, std::size_t answers_size);
 
-// Judges a finished run from its result and the output file that it wrote.
-Verdict judge_run(const process::Result& r, const std::string& out_file, const std::string& answers,
-                  const process::Limits& limits);
+// Judges a finished run from its outcome and the output that it wrote (got: its first bytes, up to
+// the output limit and one more).
+Verdict judge(const process::Outcome& outcome, const process::Limits& limits,
+              const std::string& answers, const std::string& got);
+// The same, with the output read from the file that the run wrote.
+Verdict judge_run(const process::Outcome& outcome, const std::string& out_file,
+                  const std::string& answers, const process::Limits& limits);
 
 // Says once each limit that the shell keeps below what a run needs (setup.cpp).
 void say_shortfalls(double time_limit, long long memory_mib, std::size_t answers_size);

@@ -42,7 +42,7 @@ int check_set(const Options& o, vector<Entry>& tests) {
 }
 
 int locate_all(Options& o) {
-  for (Program& p : o.programs)
+  for (Solution& p : o.programs)
     if (string why =
             p.path.empty() ? find_program(p.command, p.path, p.args) : "";  // else a source
         !why.empty()) {

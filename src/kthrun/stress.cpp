@@ -126,11 +126,11 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
   int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
   interrupt::unblock();
   if (id < 0) return stop_stress("cannot start " + s.command + ": " + why);
-  process::Result result;
-  process::wait_any(result);
-  if (!result.unloadable.empty())
-    return stop_stress("cannot start " + s.command + ": " + result.unloadable);
-  v = judge_run(result, p.out_file, answers, limits);
+  process::Outcome outcome;
+  process::wait_any(outcome);
+  if (outcome.ending == process::Ending::not_loaded)
+    return stop_stress("cannot start " + s.command + ": " + outcome.cause);
+  v = judge_run(outcome, p.out_file, answers, limits);
   return 0;
 }
 
@@ -141,7 +141,7 @@ int show_failure(long long r, int n, int m, const Verdict& v, const string& in,
   string why, stem = keep_test(in, answers, why);
   if (stem.empty()) return stop_stress(why);
   string text = "run " + std::to_string(r + 1) + " (n = " + std::to_string(n) +
-                ", m = " + std::to_string(m) + "): " + v.text + "; the test is in " + stem +
+                ", m = " + std::to_string(m) + "): " + v.words() + "; the test is in " + stem +
                 ".in and " + stem + ".ans\n";
   if (n + m <= 20) text += "--- " + stem + ".in\n" + in + "--- " + stem + ".ans\n" + answers;
   platform::print(stdout, text);
@@ -176,8 +176,7 @@ int run_stress(const StressOptions& s) {
     if (v.kind == Verdict::accepted) continue;
     progress.erase();
     if (r == 0 && v.unread)  // no test of its fails: it never read one
-      return stop_stress(s.command + " did not run: it exited before reading its input (" +
-                         v.text.substr(v.text.find('(') + 1));
+      return stop_stress(s.command + " did not run: it exited before reading its input " + v.reason());
     return show_failure(r, n, m, v, in, answers);
   }
   progress.erase();

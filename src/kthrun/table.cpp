@@ -15,19 +15,9 @@ using std::string;
 using std::vector;
 
 string cell_text(const Verdict& v) {
-  const char* form = "OK";
-  switch (v.kind) {
-    case Verdict::wall: form = "TL*"; break;
-    case Verdict::cpu_limit: form = "TL"; break;
-    case Verdict::memory: form = "ML"; break;
-    case Verdict::output: form = "OL"; break;
-    case Verdict::crashed: form = "RE"; break;
-    case Verdict::wrong: form = "WA"; break;
-    case Verdict::accepted: break;
-  }
   char time[32] = "?";
   if (v.cpu_measured) std::snprintf(time, sizeof time, "%.2f", v.cpu);
-  return string(form) + " " + time;
+  return string(v.short_form()) + " " + time;
 }
 
 namespace {
@@ -40,13 +30,13 @@ struct Column {
 };
 
 // A program's column: its cells, the slowest accepted one marked with "<".
-Column column_of(const Program& p, const vector<Run>& runs, std::size_t tests) {
+Column column_of(const Solution& p, const vector<TestRun>& runs, std::size_t tests) {
   fs::path path = tool::path(p.command);
   Column c{
       p.folder.empty() ? path.filename().u8string() : p.folder + "/" + path.filename().u8string(),
       vector<string>(tests, "--"), vector<int>(tests, -1)};
-  const Run* slowest = nullptr;
-  for (const Run& r : runs) {
+  const TestRun* slowest = nullptr;
+  for (const TestRun& r : runs) {
     c.cells[r.test] = cell_text(r.verdict) + " ";
     c.kinds[r.test] = r.verdict.kind;
     if (r.verdict.kind == Verdict::accepted && r.verdict.cpu_measured &&
@@ -54,7 +44,7 @@ Column column_of(const Program& p, const vector<Run>& runs, std::size_t tests) {
       slowest = &r;
   }
   if (slowest) c.cells[slowest->test].back() = '<';
-  if (!runs.empty() && std::all_of(runs.begin(), runs.end(), [](const Run& r) {
+  if (!runs.empty() && std::all_of(runs.begin(), runs.end(), [](const TestRun& r) {
         return r.verdict.unread;  // it did not run
       }))
     c.cells.assign(tests, "--"), c.kinds.assign(tests, -1);
@@ -113,7 +103,7 @@ string block(const vector<Column>& labels, const vector<Column>& programs, std::
 
 }  // namespace
 
-string runs_table(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests,
+string runs_table(const Options& o, const vector<vector<TestRun>>& runs, const vector<Entry>& tests,
                   int width, bool colour) {
   Column label{"test", {}, {}};
   for (const Entry& e : tests) label.cells.push_back(e.label);
@@ -142,7 +132,8 @@ string runs_table(const Options& o, const vector<vector<Run>>& runs, const vecto
          "< each program's slowest accepted run; TL* stopped at the wall clock; -- not run\n";
 }
 
-string table_for(const Options& o, const vector<vector<Run>>& runs, const vector<Entry>& tests) {
+string table_for(const Options& o, const vector<vector<TestRun>>& runs,
+                 const vector<Entry>& tests) {
   bool console = platform::is_console(stdout);
   if (!o.table && (!console || o.programs.size() < 2)) return "";
   int width = process::console_columns(stdout);

@@ -1,5 +1,5 @@
-// How a run ended on Windows, in words: the exception or exit status of a
-// crash, and why a program could not be loaded at all, with the mend for a
+// How a run ended on Windows, from its exit code: its status, the exception of a
+// crash in words, and why a program could not be loaded at all, with the mend for a
 // program built with MinGW-w64 that needs the DLLs of its runtime.
 #include <algorithm>
 #include <cstdint>
@@ -101,10 +101,7 @@ std::string runtime_dlls(const std::string& program, bool missing) {
   return found;
 }
 
-const char* const STATIC_HINT = "link it with -static, so that it needs none";
-
-}  // namespace
-
+// The cause of a crash by its exit code: "0xC0000005 access violation", "exit status 3".
 std::string crash_cause(DWORD code) {
   char text[80];
   if (const char* name = exception_name(code))
@@ -114,6 +111,9 @@ std::string crash_cause(DWORD code) {
   return text;
 }
 
+const char* const STATIC_HINT = "link it with -static, so that it needs none";
+
+// Why the program could not be loaded, when the code says so; else "".
 std::string load_failure(DWORD code, const std::string& program) {
   DWORD error = load_error(code);
   if (!error) return "";
@@ -126,6 +126,17 @@ std::string load_failure(DWORD code, const std::string& program) {
     text += "; it needs MinGW-w64's " + dlls +
             " (beside it or on the PATH, and of the version it was built with): " + STATIC_HINT;
   return text;
+}
+
+}  // namespace
+
+void read_exit(DWORD code, const std::string& program, Outcome& outcome) {
+  if (std::string why = load_failure(code, program); !why.empty())
+    outcome.ending = Ending::not_loaded, outcome.cause = why;
+  else if (code >= 0x80000000)  // an exception, or a code too large for a status
+    outcome.ending = Ending::crashed, outcome.cause = crash_cause(code);
+  else
+    outcome.ending = Ending::exited, outcome.status = static_cast<int>(code);
 }
 
 std::string missing_runtime(const std::string& program) {

@@ -118,17 +118,17 @@ void watch(pid_t pid, const Limits& l, int err, int link, Ended& e) {
     info.si_pid = 0;
     // A peek that leaves it a zombie, so that its group's id stays its own until killpg below.
     if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
-    if (e.stopped == Result::exited && Clock::now() >= deadline) e.stopped = Result::wall;
-    if (e.stopped == Result::exited && resident(pid) > l.memory) e.stopped = Result::memory;
+    if (e.stopped == Ending::exited && Clock::now() >= deadline) e.stopped = Ending::wall_clock;
+    if (e.stopped == Ending::exited && resident(pid) > l.memory) e.stopped = Ending::memory_limit;
     pollfd p[2] = {{err, POLLIN, 0}, {link, POLLIN, 0}};
     if (poll(p, 2, pause) > 0) {
       int got = 1;
       for (int reads = 0; p[0].revents && got > 0 && reads < 16; reads++) got = read_tail(err, e);
       if (got < 0) err = -1;  // its end: poll passes over a negative descriptor
-      if (p[1].revents && e.stopped == Result::exited)
-        e.stopped = Result::crashed;  // kthrun's stop
+      if (p[1].revents && e.stopped == Ending::exited)
+        e.stopped = Ending::stopped;  // kthrun's stop
     }
-    if (e.stopped != Result::exited) killpg(pid, SIGKILL);
+    if (e.stopped != Ending::exited) killpg(pid, SIGKILL);
   }
   killpg(pid, SIGKILL);
   struct rusage u;

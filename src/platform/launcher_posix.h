@@ -29,10 +29,11 @@ constexpr int TAIL = 4096;  // the bytes of standard error kept, the last ones
 
 // The keeper's last word, once the program and everything it left have ended.
 struct Ended {
-  int status = 0;                // the wait status
-  double cpu = 0;                // seconds, user and system
-  long long peak = 0;            // bytes of peak resident memory
-  int stopped = Result::exited;  // wall or memory when the keeper stopped it
+  int status = 0;      // the wait status
+  double cpu = 0;      // seconds, user and system
+  long long peak = 0;  // bytes of peak resident memory
+  Ending stopped =
+      Ending::exited;  // wall_clock, memory_limit or stopped: why the keeper stopped it
   bool read_input = true;
   int tail_size = 0;
   char tail[TAIL];
@@ -45,6 +46,9 @@ struct Ended {
 // output and link: starts the program, watches it, ends whatever it leaves
 // and reports. Never returns.
 [[noreturn]] void keep(const char* request, std::size_t size, const int fds[3]);
+
+// How the run ended, from the keeper's report and the run's limits (exit_posix.cpp).
+Outcome outcome_of(const Ended& e, const Limits& limits);
 
 // Sets the limits of the program that is about to exec (after fork: no allocation).
 void set_limits(const Limits& limits);

@@ -19,21 +19,29 @@ struct Limits {
 };
 
 // How a run ended, as the system tells it.
-struct Result {
-  // exited: by itself, status 0; crashed: a signal, an exception or another status; cpu_limit,
-  // wall, memory, output: stopped at that limit (by kthrun or by the system).
-  enum End { exited, crashed, cpu_limit, wall, memory, output } end = exited;
-  int status = 0;      // the exit status, when it exited
-  std::string cause;   // when it crashed: "exit status 3", "SIGSEGV", "0xC00000FD stack overflow"
-  double cpu = 0;      // seconds of CPU time, user and system
-  long long peak = 0;  // bytes of peak resident memory
+enum class Ending {
+  exited,        // by itself, with its status (0 or another)
+  crashed,       // by a signal or an exception, named by the cause
+  cpu_limit,     // stopped at the CPU limit, by kthrun or by the system
+  wall_clock,    // stopped at the wall clock
+  memory_limit,  // stopped past the memory limit
+  output_limit,  // stopped at the output limit
+  stopped,       // ended by stop_all
+  not_loaded,    // never ran: the system could not load it (on Windows a DLL or an entry point
+                 // not found, a bad image), the cause in the system's words
+};
+
+// A finished run: how it ended and what it used.
+struct Outcome {
+  Ending ending = Ending::exited;
+  int status = 0;            // the exit status, when it exited
+  std::string cause;         // "SIGSEGV", "0xC00000FD stack overflow", "its keeper was killed"
+  double cpu = 0;            // seconds of CPU time, user and system
+  long long peak = 0;        // bytes of peak resident memory
   bool cpu_measured = true;  // false where the system shows no CPU time of another process:
                              // cpu is then the wall time from its start to its end
   bool read_input = true;    // false when it ended with nothing of its standard input read
   std::string error_line;    // the last line of its standard error (its last 4 KiB kept), or ""
-  // When the system could not load the program (on Windows a DLL or an entry point not found,
-  // a bad image): its words, a failure to start rather than a run.
-  std::string unloadable;
 };
 
 // Gets running ready; on Linux starts the small launcher that every run is
@@ -42,7 +50,7 @@ struct Result {
 bool prepare(std::string& why);
 
 // Whether the system shows the CPU time of another process (Wine does not, which
-// prepare() finds out): where it does not, Result::cpu is the run's wall time,
+// prepare() finds out): where it does not, Outcome::cpu is the run's wall time,
 // and runs are to go one at a time.
 bool measures_cpu();
 
@@ -83,7 +91,7 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
 // Waits until a run ends, stopping those that pass the wall clock or the
 // memory limit meanwhile, and ends whatever the run left behind: the run's
 // number and how it went; -1 when none runs.
-int wait_any(Result& result);
+int wait_any(Outcome& outcome);
 
 // Ends every run at once, with whatever it started, and waits until they are
 // gone. Safe in a signal handler and from another thread.

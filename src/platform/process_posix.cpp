@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "launcher_posix.h"
+#include "system.h"
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -30,30 +31,6 @@ pid_t launcher = 0;
 // The link of each run under way, -1 for none: read by stop_all in a signal handler.
 volatile std::sig_atomic_t links[MAX_RUNS] = {};
 Limits limits_of[MAX_RUNS];
-
-const char* signal_name(int s) {
-  switch (s) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGABRT: return "SIGABRT";
-    case SIGFPE: return "SIGFPE";
-    case SIGBUS: return "SIGBUS";
-    case SIGILL: return "SIGILL";
-    case SIGKILL: return "SIGKILL";
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    case SIGQUIT: return "SIGQUIT";
-    case SIGPIPE: return "SIGPIPE";
-    case SIGXCPU: return "SIGXCPU";
-    case SIGXFSZ: return "SIGXFSZ";
-    case SIGTRAP: return "SIGTRAP";
-    case SIGSYS: return "SIGSYS";
-    case SIGALRM: return "SIGALRM";
-    case SIGUSR1: return "SIGUSR1";
-    case SIGUSR2: return "SIGUSR2";
-  }
-  return nullptr;
-}
 
 // Reads size bytes whole; false at an early end.
 bool read_whole(int fd, void* to, std::size_t size) {
@@ -90,17 +67,6 @@ void finish() {
   }
 }
 
-// The last line of standard error's kept bytes, its control characters as blanks.
-std::string last_line(const Ended& e) {
-  std::string text(e.tail, static_cast<std::size_t>(e.tail_size));
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  std::size_t end = text.rfind('\n');
-  text = text.substr(end == std::string::npos ? 0 : end + 1);
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  return text.size() > 300 ? text.substr(0, 300) + "..." : text;
-}
-
 }  // namespace
 
 bool prepare(std::string& why) {
@@ -109,7 +75,7 @@ bool prepare(std::string& why) {
   for (auto& l : links) l = -1;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-    why = std::strerror(errno);
+    why = platform::error_text(errno);
     return false;
   }
   pid_t parent = getpid(), pid = fork();
@@ -119,7 +85,7 @@ bool prepare(std::string& why) {
   }
   close(ends[1]);
   if (pid < 0) {
-    why = std::strerror(errno);
+    why = platform::error_text(errno);
     close(ends[0]);
     return false;
   }
@@ -142,11 +108,48 @@ std::string request_of(const std::string& program, const std::vector<std::string
 
 }  // namespace
 
-int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
-          const std::string& out, const Limits& limits, std::string& why) {
+namespace {
+
+// The first free slot, or MAX_RUNS.
+int free_slot() {
   int slot = 0;
   while (slot < MAX_RUNS && links[slot] >= 0) slot++;
-  std::string message = request_of(program, args, limits), reason;
+  return slot;
+}
+
+// Hands a run to the launcher with its input, output and link, and waits for the keeper's first
+// word: kthrun's end of the link, or -1 with why.
+int hand_over(const std::string& message, const std::string& in, const std::string& out,
+              std::string& why) {
+  int fds[3] = {open(in.c_str(), O_RDONLY | O_CLOEXEC), -1, -1}, link[2] = {-1, -1};
+  if (fds[0] < 0) {
+    why = in + ": " + platform::error_text(errno);
+    return -1;
+  }
+  fds[1] = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool sent = false;
+  if (fds[1] >= 0 && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) == 0) {
+    fds[2] = link[1];
+    sent = send_request(message, fds);
+  }
+  std::string reason = sent ? "" : platform::error_text(errno);
+  for (int fd : fds)
+    if (fd >= 0) close(fd);
+  Started s;
+  if (sent && !read_whole(link[0], &s, sizeof s)) reason = "kthrun's launcher has ended";
+  if (reason.empty() && s.error) reason = platform::error_text(s.error);
+  if (reason.empty()) return link[0];
+  if (link[0] >= 0) close(link[0]);
+  why = reason;
+  return -1;
+}
+
+}  // namespace
+
+int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
+          const std::string& out, const Limits& limits, std::string& why) {
+  int slot = free_slot();
+  std::string message = request_of(program, args, limits);
   if (slot == MAX_RUNS || launcher_socket < 0 || message.size() > (1 << 16)) {
     why = slot == MAX_RUNS      ? "too many runs at once"
           : launcher_socket < 0 ? "kthrun's launcher did not start"
@@ -156,57 +159,14 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
 #ifdef __GLIBC__
   malloc_trim(0);  // what kthrun freed (the set's check, the last run's answers) goes back
 #endif
-  int fds[3] = {open(in.c_str(), O_RDONLY | O_CLOEXEC), -1, -1}, link[2] = {-1, -1};
-  if (fds[0] < 0) {
-    why = in + ": " + std::strerror(errno);
-    return -1;
-  }
-  fds[1] = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool sent = false;
-  if (fds[1] >= 0 && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, link) == 0) {
-    fds[2] = link[1];
-    sent = send_request(message, fds);
-  }
-  if (!sent) reason = std::strerror(errno);
-  for (int fd : fds)
-    if (fd >= 0) close(fd);
-  Started s;
-  if (sent && !read_whole(link[0], &s, sizeof s)) reason = "kthrun's launcher has ended";
-  if (reason.empty() && s.error) reason = std::strerror(s.error);
-  if (!reason.empty()) {
-    if (link[0] >= 0) close(link[0]);
-    why = reason;
-    return -1;
-  }
+  int link = hand_over(message, in, out, why);
+  if (link < 0) return -1;
   limits_of[slot] = limits;
-  links[slot] = link[0];
+  links[slot] = link;
   return slot;
 }
 
-// How the run ended, from the keeper's report.
-static Result result_of(const Ended& e, const Limits& l) {
-  Result r;
-  r.cpu = e.cpu, r.peak = e.peak, r.read_input = e.read_input, r.error_line = last_line(e);
-  int signal = WIFSIGNALED(e.status) ? WTERMSIG(e.status) : 0;
-  const char* name = signal_name(signal);
-  r.cause = !signal ? "exit status " + std::to_string(WEXITSTATUS(e.status))
-            : name  ? name
-                    : "signal " + std::to_string(signal);
-  if (e.stopped == Result::wall || e.stopped == Result::memory)
-    r.end = static_cast<Result::End>(e.stopped);
-  else if (signal == SIGXFSZ)
-    r.end = Result::output;
-  else if (signal == SIGXCPU || (signal == SIGKILL && e.cpu >= 0.75 * cpu_cap(l)))
-    r.end = Result::cpu_limit;  // the soft limit's signal, or the hard one's SIGKILL (its time read
-                                // short: up to a tenth and more on a busy machine)
-  else if (signal)
-    r.end = Result::crashed, r.cause += crash_note(signal, l);
-  else if ((r.status = WEXITSTATUS(e.status)) != 0)
-    r.end = Result::crashed;
-  return r;
-}
-
-int wait_any(Result& result) {
+int wait_any(Outcome& outcome) {
   pollfd p[MAX_RUNS];
   int slots[MAX_RUNS], count = 0;
   for (int slot = 0; slot < MAX_RUNS; slot++)
@@ -222,8 +182,8 @@ int wait_any(Result& result) {
   bool whole = read_whole(fd, &e, sizeof e);
   links[slot] = -1;
   close(fd);
-  result = result_of(e, limits_of[slot]);
-  if (!whole) result.end = Result::crashed, result.cause = "its keeper was killed";
+  outcome = outcome_of(e, limits_of[slot]);
+  if (!whole) outcome.ending = Ending::crashed, outcome.cause = "its keeper was killed";
   return slot;
 }
 

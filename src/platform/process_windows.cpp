@@ -18,17 +18,18 @@ namespace {
 using platform::wide;
 using Clock = std::chrono::steady_clock;
 
-struct Run {
+// A run under way.
+struct Running {
   HANDLE process = nullptr, job = nullptr, input = nullptr;
   Tail* tail = nullptr;
   std::wstring out;
   std::string program;
   Limits limits;
   Clock::time_point started, deadline;
-  Result::End stopped = Result::exited;  // the limit that stopped it, if any
+  Ending stopped = Ending::exited;  // the limit that stopped it, if any
   long long peak = 0;  // the most memory seen while it ran (Wine counts none once it ends)
 };
-Run runs[MAX_RUNS];
+Running runs[MAX_RUNS];
 CRITICAL_SECTION guard;  // over runs: stop_all comes from the console handler's thread
 INIT_ONCE guard_once = INIT_ONCE_STATIC_INIT;
 
@@ -44,7 +45,7 @@ void lock() {
 void unlock() { LeaveCriticalSection(&guard); }
 
 // The run's CPU time so far; where the system shows none, its wall time.
-double time_of(const Run& r) {
+double time_of(const Running& r) {
   if (measures_cpu()) return job_cpu(r.job, r.process);
   return std::chrono::duration<double>(Clock::now() - r.started).count();
 }
@@ -101,44 +102,57 @@ bool create(const std::string& program, const std::vector<std::string>& args, HA
   return false;
 }
 
+// The first free slot, or MAX_RUNS.
+int free_slot() {
+  int slot = 0;
+  while (slot < MAX_RUNS && runs[slot].process) slot++;
+  return slot;
+}
+
+// The run's standard handles (input, output, standard error's pipe), its tail and its job; false
+// with why, leaving what it opened for the caller to close.
+bool open_handles(const std::string& in, const std::string& out, const Limits& limits,
+                  HANDLE (&handles)[3], Tail*& tail, HANDLE& job, std::string& why) {
+  handles[0] = open_inherited(wide(in), GENERIC_READ, OPEN_EXISTING);
+  if (handles[0] == INVALID_HANDLE_VALUE) {
+    why = in + ": " + platform::system_reason(GetLastError());
+    handles[0] = nullptr;
+    return false;
+  }
+  handles[1] = open_inherited(wide(out), GENERIC_WRITE, CREATE_ALWAYS);
+  if (handles[1] == INVALID_HANDLE_VALUE)
+    why = out + ": " + platform::system_reason(GetLastError());
+  else if (!(tail = start_tail(handles[2])) || !(job = make_job(limits.memory)))
+    why = platform::system_reason(GetLastError());
+  return why.empty();
+}
+
 }  // namespace
 
 int start(const std::string& program, const std::vector<std::string>& args, const std::string& in,
           const std::string& out, const Limits& limits, std::string& why) {
   SetErrorMode(SEM_FAILCRITICALERRORS |
                SEM_NOGPFAULTERRORBOX);  // no dialog box: the children inherit it
-  int slot = 0;
-  while (slot < MAX_RUNS && runs[slot].process) slot++;
+  int slot = free_slot();
   if (slot == MAX_RUNS) {
     why = "too many runs at once";
     return -1;
   }
-  HANDLE handles[3] = {open_inherited(wide(in), GENERIC_READ, OPEN_EXISTING), nullptr, nullptr};
-  if (handles[0] == INVALID_HANDLE_VALUE) {
-    why = in + ": " + platform::system_reason(GetLastError());
-    return -1;
-  }
-  handles[1] = open_inherited(wide(out), GENERIC_WRITE, CREATE_ALWAYS);
-  std::string failed;  // why, before the program is created
+  HANDLE handles[3] = {nullptr, nullptr, nullptr}, job = nullptr;
   Tail* tail = nullptr;
-  HANDLE job = nullptr;
-  if (handles[1] == INVALID_HANDLE_VALUE)
-    failed = out + ": " + platform::system_reason(GetLastError());
-  else if (!(tail = start_tail(handles[2])) || !(job = make_job(limits.memory)))
-    failed = platform::system_reason(GetLastError());
   PROCESS_INFORMATION pi;
-  bool created = failed.empty() && create(program, args, job, handles, pi, failed);
-  close(handles[1]), close(handles[2]);                      // the child's now, or no one's
-  SetHandleInformation(handles[0], HANDLE_FLAG_INHERIT, 0);  // kept to see whether it was read
+  bool created = open_handles(in, out, limits, handles, tail, job, why) &&
+                 create(program, args, job, handles, pi, why);
+  close(handles[1]), close(handles[2]);  // the child's now, or no one's
+  if (handles[0]) SetHandleInformation(handles[0], HANDLE_FLAG_INHERIT, 0);  // kept: was it read?
   if (!created) {
-    why = failed;
     close(handles[0]), close(job);
     finish_tail(tail);
     return -1;
   }
   lock();
-  Run& r = runs[slot];
-  r = Run{};
+  Running& r = runs[slot];
+  r = Running{};
   r.process = pi.hProcess, r.job = job, r.input = handles[0], r.tail = tail;
   r.out = wide(out), r.program = program, r.limits = limits, r.started = Clock::now();
   r.deadline = r.started + std::chrono::duration_cast<Clock::duration>(
@@ -152,39 +166,35 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
 namespace {
 
 // How the run ended, from its process once it has, and with every process of its job ended.
-Result result_of(Run& r) {
-  Result result;
-  result.cpu = time_of(r);
-  result.cpu_measured = measures_cpu();
-  result.peak = std::max(r.peak, peak_of(r.process));
+Outcome outcome_of(Running& r) {
+  Outcome outcome;
+  outcome.cpu = time_of(r);
+  outcome.cpu_measured = measures_cpu();
+  outcome.peak = std::max(r.peak, peak_of(r.process));
   LARGE_INTEGER at = {}, zero = {};
-  result.read_input = !SetFilePointerEx(r.input, zero, &at, FILE_CURRENT) || at.QuadPart > 0;
+  outcome.read_input = !SetFilePointerEx(r.input, zero, &at, FILE_CURRENT) || at.QuadPart > 0;
   DWORD code = 0;
   GetExitCodeProcess(r.process, &code);
-  result.status = code >= 0x80000000 ? 0 : static_cast<int>(code);  // an exception is no status
-  result.end = r.stopped;
-  if (r.stopped == Result::exited && code != 0) {
-    result.end = Result::crashed;
-    result.cause = crash_cause(code);
-    result.unloadable = load_failure(code, r.program);
-  }
+  outcome.ending = r.stopped;
+  if (r.stopped == Ending::exited) read_exit(code, r.program, outcome);
   TerminateJobObject(r.job, 1);  // whatever it started and left behind
-  result.error_line = finish_tail(r.tail);
-  return result;
+  outcome.error_line = finish_tail(r.tail);
+  return outcome;
 }
 
 // The limit that the run has passed, or exited while it is within them.
-Result::End passed(Run& r) {
-  if (Clock::now() >= r.deadline) return Result::wall;
-  if (time_of(r) > std::floor(r.limits.cpu) + 1) return Result::cpu_limit;
-  if ((r.peak = std::max(r.peak, peak_of(r.process))) > r.limits.memory) return Result::memory;
-  if (size_of(r.out) > r.limits.output) return Result::output;
-  return Result::exited;
+Ending passed(Running& r) {
+  if (Clock::now() >= r.deadline) return Ending::wall_clock;
+  if (time_of(r) > std::floor(r.limits.cpu) + 1) return Ending::cpu_limit;
+  if ((r.peak = std::max(r.peak, peak_of(r.process))) > r.limits.memory)
+    return Ending::memory_limit;
+  if (size_of(r.out) > r.limits.output) return Ending::output_limit;
+  return Ending::exited;
 }
 
 }  // namespace
 
-int wait_any(Result& result) {
+int wait_any(Outcome& outcome) {
   for (;;) {
     HANDLE handles[MAX_RUNS];
     int slots[MAX_RUNS], count = 0;
@@ -193,26 +203,26 @@ int wait_any(Result& result) {
     if (count == 0) return -1;
     DWORD w = WaitForMultipleObjects(count, handles, FALSE, 5);
     if (w >= WAIT_OBJECT_0 && w < WAIT_OBJECT_0 + static_cast<DWORD>(count)) {
-      Run& r = runs[slots[w - WAIT_OBJECT_0]];
-      result = result_of(r);
+      Running& r = runs[slots[w - WAIT_OBJECT_0]];
+      outcome = outcome_of(r);
       lock();
       close(r.job), close(r.process), close(r.input);
       unlock();
       return slots[w - WAIT_OBJECT_0];
     }
     for (int i = 0; i < count; i++) {
-      Run& r = runs[slots[i]];
-      if (r.stopped != Result::exited) continue;
-      if ((r.stopped = passed(r)) != Result::exited) TerminateJobObject(r.job, 1);
+      Running& r = runs[slots[i]];
+      if (r.stopped != Ending::exited) continue;
+      if ((r.stopped = passed(r)) != Ending::exited) TerminateJobObject(r.job, 1);
     }
   }
 }
 
 void stop_all() {
   lock();  // held for good: the program ends next
-  for (Run& r : runs)
+  for (Running& r : runs)
     if (r.job) TerminateJobObject(r.job, 1);
-  for (Run& r : runs)
+  for (Running& r : runs)
     if (r.process) WaitForSingleObject(r.process, 5000);
 }
 

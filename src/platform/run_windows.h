@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "process.h"
+
 namespace process {
 
 // A Job object that caps each of its processes' committed memory well above
@@ -27,11 +29,10 @@ Tail* start_tail(HANDLE& program_end);
 // frees the tail.
 std::string finish_tail(Tail* tail);
 
-// The cause of a crash by its exit code: "0xC0000005 access violation", "exit status 3".
-std::string crash_cause(DWORD code);
-// Why the program could not be loaded, when the code says so (a DLL or an entry
-// point not found, a bad image); else "".
-std::string load_failure(DWORD code, const std::string& program);
+// How a program that ended by itself ended, from its exit code: exited with its status,
+// crashed by an exception (its cause "0xC0000005 access violation"), or not loaded (a DLL or an
+// entry point not found, a bad image: the cause in the system's words).
+void read_exit(DWORD code, const std::string& program, Outcome& outcome);
 // Why a program built by MinGW-w64 cannot start here: the DLLs of its runtime
 // that it imports and that are neither beside it nor on the PATH; else "".
 std::string missing_runtime(const std::string& program);
