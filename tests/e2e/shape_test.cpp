@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "../src/op.h"
+#include "../../src/op.h"
 #include "e2e_support.h"
 
 namespace {
