@@ -174,9 +174,16 @@ TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
     const char* args;
     const char* what;
   } cases[] = {
-      {"--foo", "unknown option --foo"},
-      {"a -x", "unknown option -x"},
-      {"- .11.in", "unknown option -"},
+      {"--foo",
+       "unknown option \"--foo\" (kthcheck --help lists them; a file named like an option is "
+       "given as ./--foo)"},
+      {"a -x",
+       "unknown option \"-x\" (kthcheck --help lists them; a file named like an option is given "
+       "as ./-x)"},
+      {"- .11.in",
+       "unknown option \"-\" (kthcheck --help lists them; a file named like an option is given "
+       "as ./-)"},
+      {"--report --time-limit=2", "unknown option \"--time-limit=2\": give it as --time-limit 2"},
       {"a b c", "expected a folder, or FILE.in and FILE.out, found 3 names"},
       {"a b", "a is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]"},
       {".11.in b", "b is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]"},
@@ -191,8 +198,8 @@ TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
       {"--report --time-limit", "--time-limit needs SECONDS after it, such as --time-limit 2"},
       {"--report --time-limit 0",
        "--time-limit 0: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
-      {"--report --time-limit 1.",
-       "--time-limit 1.: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit .",
+       "--time-limit .: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
       {"--report --time-limit -1",
        "--time-limit -1: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
       {"--report --time-limit 1e3",
