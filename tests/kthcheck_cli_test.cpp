@@ -436,7 +436,8 @@ TEST_F(Kthcheck, BareCrLineEndsAreNamed) {
   EXPECT_EQ(r.out, ".11: .11.in line 1: expected LF or CR LF, found a CR without LF\n");
 }
 
-// kthcheck and kthpack alike: --help, -h and --version anywhere, writing no file.
+// Every program alike: --help, -h and --version anywhere, writing no file, and the help words
+// named in the help.
 class StandardOptions : public Batch, public testing::WithParamInterface<const char*> {};
 
 TEST_P(StandardOptions, PrintUsageOrVersionAndExitZero) {
@@ -457,10 +458,15 @@ TEST_P(StandardOptions, PrintUsageOrVersionAndExitZero) {
   for (const Case& c : cases) {
     Outcome r = tool(program, c.args);
     EXPECT_EQ(r.status, 0) << c.args;
-    if (c.out.empty())
+    if (c.out.empty()) {
       EXPECT_EQ(r.out.rfind("usage: " + program + " ", 0), 0u) << c.args << r.out;
-    else
+      EXPECT_NE(r.out.find("\n       " + program +
+                           " --help | --version   (also -h, and on Windows /?, /h and -?)\n"),
+                std::string::npos)
+          << c.args << r.out;
+    } else {
       EXPECT_EQ(r.out, c.out) << c.args;
+    }
     EXPECT_EQ(r.err, "") << c.args;
     EXPECT_EQ(files(), std::vector<std::string>{".11.in"}) << c.args;
   }
@@ -478,7 +484,8 @@ TEST_P(StandardOptions, TakeEveryWindowsHelpWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions, testing::Values("kthcheck", "kthpack"));
+INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions,
+                         testing::Values("kthgen", "kthcheck", "kthpack", "kthrun"));
 
 TEST_F(Kthcheck, SlashQuestionIsAFileOnLinux) {
   if (foreign_runner()) GTEST_SKIP() << "on Windows /? asks for the usage";

@@ -21,8 +21,6 @@ namespace {
 
 const char* const HELP_HEAD =
     "usage: kthgen [--jobs N] [--shape TESTS=SHAPE]... [FILE]\n"
-    "       kthgen --help     this text (also -h; on Windows also /?, /h and -?)\n"
-    "       kthgen --version  the name and version\n"
     "\n"
     "Writes test data for the k-th largest task. For each test N from 11 up to\n"
     "the highest number given, it writes the operation script .N.in and its exact\n"
@@ -79,8 +77,8 @@ std::string help() {
   std::string shapes = "  " + shape_list() +
                        "\n(such as ascending+dense+ids, descending+top, first+deep):\n" +
                        shape_help();
-  return HELP_HEAD + limits + HELP_SHAPES + shapes + HELP_BODY + HELP_INTERRUPTS +
-         platform::native(HELP_EXAMPLES);
+  return tool::with_help_words(HELP_HEAD) + limits + HELP_SHAPES + shapes + HELP_BODY +
+         HELP_INTERRUPTS + platform::native(HELP_EXAMPLES);
 }
 
 // Refuses the command line before anything is read or written.

@@ -32,7 +32,7 @@ const char* const USAGE =
     "                                    check each input file and write its answers beside\n"
     "                                    it: .1.out, or NN.ans inside data/sample or\n"
     "                                    data/secret; a refused input gets no file\n"
-    "       kthcheck --help | --version\n"
+
     "--jobs N checks on up to N threads (default: one per core, as memory allows);\n"
     "the output is the same for any N.\n"
     "FOLDER holds kthgen's .N.in and .N.out (tests 1 to 10 are hand-made and run from 1),\n"
@@ -50,9 +50,12 @@ void error(const std::string& what) {
   status = 2;
 }
 
+// The usage, with its system's separator in paths and the help words.
+std::string usage() { return tool::with_help_words(platform::native(USAGE)); }
+
 int usage_error(const std::string& what) {
   error(what);
-  platform::print(stderr, platform::native(USAGE));
+  platform::print(stderr, usage());
   return status;
 }
 
@@ -209,7 +212,7 @@ int tool::run(const std::vector<std::string>& args) {
   // Past a file size limit the answers' write fails, and is reported. SIGPIPE keeps its
   // default: a reader that stops early (kthcheck --report | head) ends kthcheck as any filter.
   interrupt::ignore_write_signals(true);
-  if (int code = tool::standard_option(args, platform::native(USAGE)); code >= 0) return code;
+  if (int code = tool::standard_option(args, usage()); code >= 0) return code;
   Options o;
   if (int code = parse(args, o); code >= 0) return code;
   if (int code = refuse_mix(o); code >= 0) return code;

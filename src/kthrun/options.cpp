@@ -17,7 +17,7 @@ const char* const USAGE =
     "       kthrun [OPTIONS] PACKAGE [PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
     "                     [--memory-limit M]\n"
-    "       kthrun --help | --version\n"
+
     "Runs each PROGRAM on every test of SET (a folder that kthcheck reads; default: the\n"
     "working folder), the test's input on standard input, and compares its output with\n"
     "the answer file token by token. PROGRAM is a built program (a file named so, blanks\n"
@@ -74,7 +74,7 @@ string read_value(const string& a, const string& value, Options& o, bool& stress
     why = whole(a, value, "a number of tests run at once", 1, tool::MAX_JOBS, o.jobs);
   else if (a == "--runs")
     why = whole(a, value, "a number of runs", 1, 100000000, o.stress.runs);
-  else if (a == "--max-n" && (why = whole(a, value, "an n", 1, MAX_STRESS_N, x)).empty())
+  else if (a == "--max-n" && (why = whole(a, value, "a largest n", 1, MAX_STRESS_N, x)).empty())
     o.stress.max_n = static_cast<int>(x);
   else if (a == "--seed" && (why = whole(a, value, "a seed", 0, 4294967295LL, x)).empty())
     o.stress.seed = static_cast<std::uint32_t>(x), o.stress.seeded = true;

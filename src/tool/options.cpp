@@ -82,4 +82,12 @@ bool is_help_word(const std::string& word) {
   return word == "--help" || word == "-h" || platform::is_system_help_word(word);
 }
 
+std::string with_help_words(const std::string& usage) {
+  std::size_t at = 0;
+  while (at < usage.size() && (usage.compare(at, 7, "usage: ") == 0 || usage[at] == ' '))
+    at = std::min(usage.find('\n', at), usage.size() - 1) + 1;
+  return usage.substr(0, at) + "       " + program +
+         " --help | --version   (also -h, and on Windows /?, /h and -?)\n" + usage.substr(at);
+}
+
 }  // namespace tool

@@ -52,4 +52,8 @@ std::string unknown_option(const std::string& word, const Valueds& options);
 // --help, -h, and the system's own words (on Windows /?, /h and -?).
 bool is_help_word(const std::string& word);
 
+// A program's usage, already in its system's form, with the line that names the help
+// words after its forms (the lines that start with "usage: " or a blank).
+std::string with_help_words(const std::string& usage);
+
 }  // namespace tool
