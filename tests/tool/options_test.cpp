@@ -14,14 +14,31 @@ TEST(Options, SecondsOfEachForm) {
     bool taken;
     double value;
   } cases[] = {
-      {"2", true, 2},           {"1.5", true, 1.5},      {".5", true, 0.5},
-      {"0.05", true, 0.05},     {"1.", true, 1},         {"1000", true, 1000},
-      {"1000.000", true, 1000}, {"0001000", true, 1000}, {"0.001", true, 0.001},
-      {"1000.0001", false, 0},  {"1001", false, 0},      {"0", false, 0},
-      {"0.000", false, 0},      {".", false, 0},         {"", false, 0},
-      {"-1", false, 0},         {"+1", false, 0},        {"1e3", false, 0},
-      {" 2", false, 0},         {"2 ", false, 0},        {"1.2.3", false, 0},
-      {"2s", false, 0},         {"1,5", false, 0},       {"99999999999999999999", false, 0},
+      {"2", true, 2},
+      {"1.5", true, 1.5},
+      {".5", true, 0.5},
+      {"0.05", true, 0.05},
+      {"1.", true, 1},
+      {"1000", true, 1000},
+      {"1000.000", true, 1000},
+      {"0001000", true, 1000},
+      {"0.001", true, 0.001},
+      {"1000.0001", false, 0},
+      {"1000.00000000000000000001", false, 0},  // a double rounds it to 1000
+      {"1001", false, 0},
+      {"0", false, 0},
+      {"0.000", false, 0},
+      {".", false, 0},
+      {"", false, 0},
+      {"-1", false, 0},
+      {"+1", false, 0},
+      {"1e3", false, 0},
+      {" 2", false, 0},
+      {"2 ", false, 0},
+      {"1.2.3", false, 0},
+      {"2s", false, 0},
+      {"1,5", false, 0},
+      {"99999999999999999999", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -114,6 +131,23 @@ TEST(Options, HelpWords) {
   EXPECT_TRUE(tool::is_help_word("-h"));
   EXPECT_FALSE(tool::is_help_word("-help"));
   EXPECT_FALSE(tool::is_help_word("--HELP"));
+  tool::program = "kthx";
+  const std::string line =
+      "       kthx --help | --version   (also -h, and on Windows /?, /h and -?)\n";
+  struct Case {
+    std::string usage, help;  // the help words' line goes where help has @
+  } cases[] = {
+      {"usage: kthx A\n       kthx B\n              more of B\nText.\n",
+       "usage: kthx A\n       kthx B\n              more of B\n@Text.\n"},
+      {"usage: kthx A\n\nText.\n", "usage: kthx A\n@\nText.\n"},
+      {"usage: kthx A", "usage: kthx A@"},  // no line end: no endless search for one
+      {"Text.\n", "@Text.\n"},
+  };
+  for (const Case& c : cases) {
+    std::string help = c.help;
+    help.replace(help.find('@'), 1, line);
+    EXPECT_EQ(tool::with_help_words(c.usage), help) << c.usage;
+  }
 }
 
 }  // namespace
