@@ -88,7 +88,7 @@ int refuse(const std::string& what) {
 }
 
 // kthgen's options that take the next word.
-const tool::Valueds VALUED = {{"--jobs", "N", "4"}, {"--shape", "TESTS=SHAPE", "12=ascending"}};
+constexpr tool::Valueds VALUED = {{"--jobs", "N", "4"}, {"--shape", "TESTS=SHAPE", "12=ascending"}};
 
 // A test number of TESTS: plain digits, no sign, no leading zero; -1 if it is none.
 int test_number(const std::string& text) {

@@ -98,7 +98,7 @@ struct Options {
 };
 
 // kthcheck's options that take the next word.
-const tool::Valueds VALUED = {{"--jobs", "N", "4"}, {"--time-limit", "SECONDS", "2"}};
+constexpr tool::Valueds VALUED = {{"--jobs", "N", "4"}, {"--time-limit", "SECONDS", "2"}};
 
 // Reads the options and the names; -1, or the status of a usage error once reported.
 int parse(const std::vector<std::string>& args, Options& o) {

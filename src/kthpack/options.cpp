@@ -47,7 +47,7 @@ bool all_digits(const string& s, std::size_t from, std::size_t to) {
 }
 
 // kthpack's options that take the next word.
-const tool::Valueds VALUED = {{"--samples", "LIST", "1-2"}, {"--jobs", "N", "4"}};
+constexpr tool::Valueds VALUED = {{"--samples", "LIST", "1-2"}, {"--jobs", "N", "4"}};
 
 string parse(const vector<string>& args, Options& o) {
   vector<string> words;

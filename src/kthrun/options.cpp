@@ -49,7 +49,7 @@ const char* const USAGE =
 namespace {
 
 // kthrun's options that take the next word.
-const tool::Valueds VALUED = {
+constexpr tool::Valueds VALUED = {
     {"--time-limit", "S", "2"},      {"--memory-limit", "M", "1024"}, {"--jobs", "N", "4"},
     {"--runs", "N", "1000"},         {"--max-n", "N", "10"},          {"--seed", "S", "1"},
     {"--stress", "PROGRAM", "./sol"}};

@@ -3,7 +3,7 @@
 // numbers, seconds, --jobs, the help words, and the messages for a missing
 // value and an unknown option.
 #include <string>
-#include <vector>
+#include <initializer_list>
 
 namespace tool {
 
@@ -34,7 +34,7 @@ struct Valued {
   const char* placeholder;  // "N"
   const char* example;      // "4"
 };
-using Valueds = std::vector<Valued>;
+using Valueds = std::initializer_list<Valued>;  // a constant table: nothing allocated before main
 
 // The entry of `word` among a program's valued options, or nullptr.
 const Valued* valued(const Valueds& options, const std::string& word);
