@@ -32,7 +32,6 @@ const char* const USAGE =
     "                                    check each input file and write its answers beside\n"
     "                                    it: .1.out, or NN.ans inside data/sample or\n"
     "                                    data/secret; a refused input gets no file\n"
-
     "--jobs N checks on up to N threads (default: one per core, as memory allows);\n"
     "the output is the same for any N.\n"
     "FOLDER holds kthgen's .N.in and .N.out (tests 1 to 10 are hand-made and run from 1),\n"

@@ -17,7 +17,6 @@ const char* const USAGE =
     "       kthrun [OPTIONS] PACKAGE [PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
     "                     [--memory-limit M]\n"
-
     "Runs each PROGRAM on every test of SET (a folder that kthcheck reads; default: the\n"
     "working folder), the test's input on standard input, and compares its output with\n"
     "the answer file token by token. PROGRAM is a built program (a file named so, blanks\n"
