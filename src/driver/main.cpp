@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../platform/system.h"
-#include "../tool/parallel.h"
+#include "../tool/options.h"
 #include "../tool/tool.h"
 #include "driver.h"
 #include "held_files.h"
@@ -21,8 +21,6 @@ namespace {
 
 const char* const HELP_HEAD =
     "usage: kthgen [--jobs N] [--shape TESTS=SHAPE]... [FILE]\n"
-    "       kthgen --help     this text (also -h; on Windows also /?, /h and -?)\n"
-    "       kthgen --version  the name and version\n"
     "\n"
     "Writes test data for the k-th largest task. For each test N from 11 up to\n"
     "the highest number given, it writes the operation script .N.in and its exact\n"
@@ -79,8 +77,8 @@ std::string help() {
   std::string shapes = "  " + shape_list() +
                        "\n(such as ascending+dense+ids, descending+top, first+deep):\n" +
                        shape_help();
-  return HELP_HEAD + limits + HELP_SHAPES + shapes + HELP_BODY + HELP_INTERRUPTS +
-         platform::native(HELP_EXAMPLES);
+  return tool::with_help_words(HELP_HEAD) + limits + HELP_SHAPES + shapes + HELP_BODY +
+         HELP_INTERRUPTS + platform::native(HELP_EXAMPLES);
 }
 
 // Refuses the command line before anything is read or written.
@@ -89,12 +87,14 @@ int refuse(const std::string& what) {
   return 1;
 }
 
+// kthgen's options that take the next word.
+constexpr tool::Valueds VALUED = {{"--jobs", "N", "4"}, {"--shape", "TESTS=SHAPE", "12=ascending"}};
+
 // A test number of TESTS: plain digits, no sign, no leading zero; -1 if it is none.
 int test_number(const std::string& text) {
-  if (text.empty() || text.size() > 10 || text[0] == '0') return -1;
-  if (text.find_first_not_of("0123456789") != std::string::npos) return -1;
-  long long value = std::stoll(text);
-  return value <= INT_MAX ? static_cast<int>(value) : -1;
+  long long value;
+  if (text[0] == '0' || !tool::whole(text, 1, INT_MAX, value)) return -1;
+  return static_cast<int>(value);
 }
 
 // Reads the argument of one --shape into s; returns why it is refused, or "".
@@ -144,30 +144,25 @@ int tool::run(const std::vector<std::string>& words) {
   int jobs = 0, parent = 0;  // parent: the batch that runs this one as its worker
   for (std::size_t i = 0; i < words.size(); i++) {
     const std::string& word = words[i];
-    if (word == "--jobs") {
-      if (++i == words.size()) return refuse("--jobs needs a number of worker processes");
-      if (std::string why = parallel::parse_jobs(words[i], jobs, "worker processes"); !why.empty())
+    if (const tool::Valued* v = tool::valued(VALUED, word); v && i + 1 == words.size()) {
+      return refuse(tool::missing_value(*v));
+    } else if (word == "--jobs") {
+      if (std::string why = tool::jobs(words[++i], jobs, "worker processes"); !why.empty())
         return refuse(why);
     } else if (word == "--worker" && i + 1 < words.size() &&
                (parent = std::atoi(words[i + 1].c_str())) > 0) {
       i++;  // not in the help: the parallel batch starts its workers so
     } else if (word == "--shape") {
-      if (++i == words.size())
-        return refuse("--shape needs TESTS=SHAPE after it, such as --shape 12=ascending");
       ShapedTests s;
-      if (std::string why = parse_shape(words[i], s); !why.empty())
+      if (std::string why = parse_shape(words[++i], s); !why.empty())
         return refuse("--shape " + words[i] + ": " + why);
       for (const ShapedTests& other : shaped)
         if (int t = shared_test(s, other))
           return refuse("--shape " + s.arg + ": test " + std::to_string(t) +
                         " is named twice (also by --shape " + other.arg + ")");
       shaped.push_back(s);
-    } else if (word.rfind("--shape=", 0) == 0) {
-      return refuse("unknown option \"" + word + "\": give it as --shape " + word.substr(8));
-    } else if (!word.empty() && word[0] == '-') {
-      return refuse("unknown option \"" + word +
-                    "\" (kthgen --help lists them; a file named like an option is given as ./" +
-                    word + ")");
+    } else if (tool::looks_like_option(word)) {
+      return refuse(tool::unknown_option(word, VALUED));
     } else if (file >= 0) {
       return refuse("a second FILE \"" + word + "\" after \"" + words[file] +
                     "\": kthgen reads one control file");

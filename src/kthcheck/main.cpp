@@ -5,6 +5,7 @@
 
 #include "../interrupt/interrupt.h"
 #include "../platform/system.h"
+#include "../tool/options.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "answers.h"
@@ -31,7 +32,6 @@ const char* const USAGE =
     "                                    check each input file and write its answers beside\n"
     "                                    it: .1.out, or NN.ans inside data/sample or\n"
     "                                    data/secret; a refused input gets no file\n"
-    "       kthcheck --help | --version\n"
     "--jobs N checks on up to N threads (default: one per core, as memory allows);\n"
     "the output is the same for any N.\n"
     "FOLDER holds kthgen's .N.in and .N.out (tests 1 to 10 are hand-made and run from 1),\n"
@@ -49,29 +49,18 @@ void error(const std::string& what) {
   status = 2;
 }
 
+// The usage, with its system's separator in paths and the help words.
+std::string usage() { return tool::with_help_words(platform::native(USAGE)); }
+
 int usage_error(const std::string& what) {
   error(what);
-  platform::print(stderr, platform::native(USAGE));
+  platform::print(stderr, usage());
   return status;
 }
 
 // Whether all written to standard output reached it; else errno tells why. A
 // failed write may have left nothing for the flush to fail on.
 bool flushed() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
-
-// SECONDS of --time-limit: a decimal number above 0 and at most 1000, such as 2 or 1.5.
-bool seconds_of(const std::string& text, double& seconds) {
-  std::size_t dot = text.find('.');
-  std::string whole = text.substr(0, dot),
-              part = dot == std::string::npos ? "" : text.substr(dot + 1);
-  if (whole.empty() || whole.size() > 4 ||
-      whole.find_first_not_of("0123456789") != std::string::npos ||
-      (dot != std::string::npos && (part.empty() || part.size() > 3 ||
-                                    part.find_first_not_of("0123456789") != std::string::npos)))
-    return false;
-  seconds = std::stod(whole + (part.empty() ? "" : "." + part));
-  return seconds > 0 && seconds <= 1000;
-}
 
 // The one entry of a file named alone, with its answer file when one is named.
 Entry named_test(const std::vector<std::string>& words) {
@@ -107,6 +96,9 @@ struct Options {
   std::vector<std::string> words;
 };
 
+// kthcheck's options that take the next word.
+constexpr tool::Valueds VALUED = {{"--jobs", "N", "4"}, {"--time-limit", "SECONDS", "2"}};
+
 // Reads the options and the names; -1, or the status of a usage error once reported.
 int parse(const std::vector<std::string>& args, Options& o) {
   for (std::size_t i = 0; i < args.size(); i++) {
@@ -115,23 +107,19 @@ int parse(const std::vector<std::string>& args, Options& o) {
       o.report = true;
     else if (arg == "--answers")
       o.answers = true;
-    else if (arg == "--jobs" && i + 1 == args.size())
-      return usage_error("--jobs needs a number of threads");
+    else if (const tool::Valued* v = tool::valued(VALUED, arg); v && i + 1 == args.size())
+      return usage_error(tool::missing_value(*v));
     else if (arg == "--jobs") {
-      if (std::string why = parallel::parse_jobs(args[++i], o.jobs); !why.empty())
+      if (std::string why = tool::jobs(args[++i], o.jobs, "threads"); !why.empty())
         return usage_error(why);
-    } else if (arg == "--time-limit" && i + 1 == args.size())
-      return usage_error("--time-limit needs SECONDS after it, such as --time-limit 2");
-    else if (arg == "--time-limit" && !seconds_of(args[++i], o.limit))
-      return usage_error("--time-limit " + args[i] +
-                         ": expected seconds above 0 and at most 1000, such as 2"
-                         " or 1.5");
-    else if (arg == "--time-limit")
+    } else if (arg == "--time-limit") {
+      if (std::string why = tool::time_limit(args[++i], o.limit); !why.empty())
+        return usage_error(why);
       o.limited = true;
-    else if (arg == "--write-answers")
+    } else if (arg == "--write-answers")
       o.write = true;
-    else if (!arg.empty() && arg[0] == '-')
-      return usage_error("unknown option " + arg);
+    else if (tool::looks_like_option(arg))
+      return usage_error(tool::unknown_option(arg, VALUED));
     else
       o.words.push_back(arg);
   }
@@ -223,7 +211,7 @@ int tool::run(const std::vector<std::string>& args) {
   // Past a file size limit the answers' write fails, and is reported. SIGPIPE keeps its
   // default: a reader that stops early (kthcheck --report | head) ends kthcheck as any filter.
   interrupt::ignore_write_signals(true);
-  if (int code = tool::standard_option(args, platform::native(USAGE)); code >= 0) return code;
+  if (int code = tool::standard_option(args, usage()); code >= 0) return code;
   Options o;
   if (int code = parse(args, o); code >= 0) return code;
   if (int code = refuse_mix(o); code >= 0) return code;

@@ -7,6 +7,7 @@
 #include "../interrupt/interrupt.h"
 #include "../lock/lock.h"
 #include "../platform/system.h"
+#include "../tool/options.h"
 #include "../tool/tool.h"
 #include "disk.h"
 #include "pack.h"
@@ -175,7 +176,9 @@ int tool::run(const vector<string>& args) {
   interrupt::set_message("kthpack: interrupted; nothing was written");
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthpack reads no input: from here an interrupt may come in
-  if (int status = tool::standard_option(args, platform::native(USAGE)); status >= 0) return status;
+  if (int status = tool::standard_option(args, tool::with_help_words(platform::native(USAGE)));
+      status >= 0)
+    return status;
   Run r;
   if (int status = read_set(args, r)) return status;
   if (int status = open_dest(r)) return status;

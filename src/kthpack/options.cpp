@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "../tool/parallel.h"
+#include "../tool/options.h"
 
 namespace fs = std::filesystem;
 using std::string;
@@ -43,9 +43,11 @@ const char* const SHORT_USAGE =
     "usage: kthpack [--crlf] [--samples LIST] [--replace] [--jobs N] kattis|polygon|plain SOURCE... DEST";
 
 bool all_digits(const string& s, std::size_t from, std::size_t to) {
-  return to > from &&
-         std::all_of(s.begin() + from, s.begin() + to, [](char c) { return c >= '0' && c <= '9'; });
+  return to > from && tool::digits(s.substr(from, to - from));
 }
+
+// kthpack's options that take the next word.
+constexpr tool::Valueds VALUED = {{"--samples", "LIST", "1-2"}, {"--jobs", "N", "4"}};
 
 string parse(const vector<string>& args, Options& o) {
   vector<string> words;
@@ -55,16 +57,14 @@ string parse(const vector<string>& args, Options& o) {
       o.crlf = true;
     else if (a == "--replace")
       o.replace = true;
-    else if (a == "--samples" && i + 1 < args.size())
-      o.samples_given = true, o.samples = args[++i];
+    else if (const tool::Valued* v = tool::valued(VALUED, a); v && i + 1 == args.size())
+      return tool::missing_value(*v);
     else if (a == "--samples")
-      return "--samples needs a LIST of tests, such as 1-2 or 1,3";
-    else if (a == "--jobs" && i + 1 == args.size())
-      return "--jobs needs a number of threads";
+      o.samples_given = true, o.samples = args[++i];
     else if (a == "--jobs") {
-      if (string why = parallel::parse_jobs(args[++i], o.jobs); !why.empty()) return why;
-    } else if (a.size() > 1 && a[0] == '-')
-      return "unknown option " + a + "\n" + SHORT_USAGE;
+      if (string why = tool::jobs(args[++i], o.jobs, "threads"); !why.empty()) return why;
+    } else if (tool::looks_like_option(a))
+      return tool::unknown_option(a, VALUED) + "\n" + SHORT_USAGE;
     else
       words.push_back(a);
   }
@@ -98,18 +98,17 @@ string pick_samples(const string& list, const vector<Entry>& entries, const stri
     string item = list.substr(start, comma - start);
     std::size_t dash = std::min(item.find('-'), item.size());
     string lo = item.substr(0, dash), hi = dash < item.size() ? item.substr(dash + 1) : lo;
-    if (!all_digits(lo, 0, lo.size()) || !all_digits(hi, 0, hi.size()) || lo.size() > 18 ||
-        hi.size() > 18)
-      return bad;
-    unsigned long long a = std::stoull(lo), b = std::stoull(hi);
-    if (a > b || a == 0) return bad;
-    for (unsigned long long want = a;; want++) {  // each of a .. b must be a test of the set
+    long long a, b;
+    const long long most = 999999999999999999;  // 18 digits, as number_value reads a test's
+    if (!tool::whole(lo, 1, most, a) || !tool::whole(hi, 1, most, b)) return bad;
+    if (a > b) return bad;
+    for (unsigned long long want = a, last = b;; want++) {  // each of a .. b must be a test
       auto at = std::find(numbers.begin(), numbers.end(), want);
       if (at == numbers.end() || *at != want)
         return "--samples " + list + ": the set in " + source_name + " has no test " +
                std::to_string(want);
       sample[at - numbers.begin()] = 1;
-      if (want == b) break;
+      if (want == last) break;
     }
     start = comma + 1;
   } while (start <= list.size());

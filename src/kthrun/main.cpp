@@ -8,6 +8,7 @@
 
 #include "../interrupt/interrupt.h"
 #include "../platform/system.h"
+#include "../tool/options.h"
 #include "../tool/tool.h"
 #include "build.h"
 #include "kthrun.h"
@@ -22,7 +23,7 @@ namespace {
 
 int usage_error(const string& what) {
   tool::complain(what);
-  platform::print(stderr, USAGE);
+  platform::print(stderr, tool::with_help_words(USAGE));
   return 2;
 }
 
@@ -187,7 +188,8 @@ int print_results(const Options& o, const vector<Entry>& tests,
 
 int tool::run(const vector<string>& args) {
   tool::program = "kthrun";
-  if (int status = tool::standard_option(args, string(USAGE) + LANGUAGES_HELP); status >= 0)
+  if (int status = tool::standard_option(args, tool::with_help_words(USAGE) + LANGUAGES_HELP);
+      status >= 0)
     return status;
   Options o;
   bool stress = false;

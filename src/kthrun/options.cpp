@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "../tool/options.h"
 #include "../tool/tool.h"
 #include "kthrun.h"
 #include "package.h"
@@ -16,7 +17,6 @@ const char* const USAGE =
     "       kthrun [OPTIONS] PACKAGE [PROGRAM...]\n"
     "       kthrun --stress PROGRAM [--runs N] [--max-n N] [--seed S] [--time-limit S]\n"
     "                     [--memory-limit M]\n"
-    "       kthrun --help | --version\n"
     "Runs each PROGRAM on every test of SET (a folder that kthcheck reads; default: the\n"
     "working folder), the test's input on standard input, and compares its output with\n"
     "the answer file token by token. PROGRAM is a built program (a file named so, blanks\n"
@@ -47,56 +47,37 @@ const char* const USAGE =
 
 namespace {
 
-// A whole number in lo .. hi, or false.
-bool whole(const string& s, long long lo, long long hi, long long& x) {
-  if (s.empty() || s.size() > 18 || s.find_first_not_of("0123456789") != string::npos) return false;
-  x = std::stoll(s);
-  return x >= lo && x <= hi;
+// kthrun's options that take the next word.
+constexpr tool::Valueds VALUED = {
+    {"--time-limit", "S", "2"},      {"--memory-limit", "M", "1024"}, {"--jobs", "N", "4"},
+    {"--runs", "N", "1000"},         {"--max-n", "N", "10"},          {"--seed", "S", "1"},
+    {"--stress", "PROGRAM", "./sol"}};
+
+// A whole number of an option in lo .. hi; "" or why it is refused.
+string whole(const string& a, const string& value, const char* what, long long lo, long long hi,
+             long long& x) {
+  return tool::whole(value, lo, hi, x) ? "" : tool::out_of_range(a, value, what, lo, hi);
 }
-
-// Seconds with at most three decimals, in 0.1 .. 1000, or false.
-bool seconds(const string& s, double& x) {
-  std::size_t dot = s.find('.');
-  string digits = dot == string::npos ? s : s.substr(0, dot) + s.substr(dot + 1);
-  if (digits.empty() || digits.size() > 9 ||
-      digits.find_first_not_of("0123456789") != string::npos ||
-      (dot != string::npos && s.size() - dot - 1 > 3))
-    return false;
-  x = std::strtod(s.c_str(), nullptr);
-  return x >= 0.1 && x <= 1000;
-}
-
-}  // namespace
-
-namespace {
 
 // One option that takes a value, given as value; "" or the usage error.
 string read_value(const string& a, const string& value, Options& o, bool& stress) {
-  long long x;
+  long long x = 0;
+  string why;
   if (a == "--stress")
     stress = true, o.stress.command = value;
-  else if (a == "--time-limit" && !seconds(value, o.time_limit))
-    return "--time-limit takes seconds from 0.1 to 1000, found " + value;
-  else if (a == "--memory-limit" && !whole(value, 16, 1 << 20, o.memory_mib))
-    return "--memory-limit takes MiB from 16 to 1048576, found " + value;
-  else if (a == "--jobs" && !whole(value, 1, process::MAX_RUNS, o.jobs))
-    return "--jobs takes 1 to " + std::to_string(process::MAX_RUNS) + ", found " + value;
-  else if (a == "--runs" && !whole(value, 1, 100000000, o.stress.runs))
-    return "--runs takes 1 to 100000000, found " + value;
-  else if (a == "--max-n" && !whole(value, 1, MAX_STRESS_N, x))
-    return "--max-n takes 1 to " + std::to_string(MAX_STRESS_N) + ", found " + value;
-  else if (a == "--max-n")
+  else if (a == "--time-limit")
+    why = tool::time_limit(value, o.time_limit);
+  else if (a == "--memory-limit")
+    why = whole(a, value, "MiB", 16, 1 << 20, o.memory_mib);
+  else if (a == "--jobs")
+    why = whole(a, value, "a number of tests run at once", 1, tool::MAX_JOBS, o.jobs);
+  else if (a == "--runs")
+    why = whole(a, value, "a number of runs", 1, 100000000, o.stress.runs);
+  else if (a == "--max-n" && (why = whole(a, value, "a largest n", 1, MAX_STRESS_N, x)).empty())
     o.stress.max_n = static_cast<int>(x);
-  else if (a == "--seed" && !whole(value, 0, 4294967295LL, x))
-    return "--seed takes 0 to 4294967295, found " + value;
-  else if (a == "--seed")
+  else if (a == "--seed" && (why = whole(a, value, "a seed", 0, 4294967295LL, x)).empty())
     o.stress.seed = static_cast<std::uint32_t>(x), o.stress.seeded = true;
-  return "";
-}
-
-bool takes_value(const string& a) {
-  return a == "--time-limit" || a == "--memory-limit" || a == "--jobs" || a == "--runs" ||
-         a == "--max-n" || a == "--seed" || a == "--stress";
+  return why;
 }
 
 }  // namespace
@@ -115,12 +96,12 @@ string parse(const vector<string>& args, Options& o, bool& stress) {
       o.verbose = true;
     } else if (a == "--table") {
       o.table = true;
-    } else if (takes_value(a)) {
-      if (i + 1 == args.size()) return a + " needs a value";
+    } else if (const tool::Valued* v = tool::valued(VALUED, a)) {
+      if (i + 1 == args.size()) return tool::missing_value(*v);
       stress_option = stress_option || a == "--runs" || a == "--max-n" || a == "--seed";
       if (string why = read_value(a, args[++i], o, stress); !why.empty()) return why;
-    } else if (!a.empty() && a[0] == '-') {
-      return "unknown option " + a;
+    } else if (tool::looks_like_option(a)) {
+      return tool::unknown_option(a, VALUED);
     } else if (!set_named && o.programs.empty() && fs::is_directory(tool::path(a), ec)) {
       o.set = a, set_named = true;
     } else {

@@ -57,13 +57,16 @@ void fit_jobs(Options& o) {
     o.jobs = 1;
     return;
   }
-  int cores = process::cores();
-  if (o.jobs == 0)
+  int cores = process::cores(), most = std::min(cores, process::MAX_RUNS);
+  if (o.jobs == 0) {
     o.jobs = std::clamp(cores / 2, 1, process::MAX_RUNS);
-  else if (o.jobs > cores) {
-    tool::complain("--jobs " + std::to_string(o.jobs) + " lowered to " + std::to_string(cores) +
-                   ", the processors that kthrun may use, so that no run waits for one");
-    o.jobs = cores;
+  } else if (o.jobs > most) {  // --jobs reaches 1024; the runs held at once do not
+    const char* why = most == cores
+                          ? "the processors that kthrun may use, so that no run waits for one"
+                          : "the most runs that kthrun keeps at once";
+    tool::complain("--jobs " + std::to_string(o.jobs) + " lowered to " + std::to_string(most) +
+                   ", " + why);
+    o.jobs = most;
   }
 }
 

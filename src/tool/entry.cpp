@@ -10,6 +10,7 @@
 #include "../interrupt/interrupt.h"
 #include "../interrupt/reserve.h"
 #include "../platform/system.h"
+#include "options.h"
 #include "tool.h"
 #include "version.h"
 
@@ -52,7 +53,7 @@ int tool::enter() {
 
 int tool::standard_option(const std::vector<std::string>& args, const std::string& usage) {
   for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h" || platform::is_system_help_word(arg)) return answer(usage);
+    if (tool::is_help_word(arg)) return answer(usage);
     if (arg == "--version") return answer(std::string(tool::program) + " " KTHGEN_VERSION "\n");
   }
   return -1;

@@ -94,13 +94,4 @@ void run(std::size_t count, int threads, const std::function<void(std::size_t)>&
   if (thrown) std::rethrow_exception(thrown);
 }
 
-std::string parse_jobs(const std::string& text, int& jobs, const char* what) {
-  bool digits = !text.empty() && text.size() <= 4 &&
-                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  jobs = digits ? std::stoi(text) : 0;
-  if (jobs >= 1 && jobs <= MAX_JOBS) return "";
-  return "--jobs " + text + ": expected a number of " + what + " from 1 to " +
-         std::to_string(MAX_JOBS);
-}
-
 }  // namespace parallel

@@ -26,8 +26,4 @@ int threads(int jobs, std::size_t count);
 void run(std::size_t count, int threads, const std::function<void(std::size_t)>& work,
          const std::function<bool(std::size_t)>& take);
 
-// Parses the N of --jobs N (1 .. MAX_JOBS), a number of `what`; "" or why it is refused.
-constexpr int MAX_JOBS = 1024;
-std::string parse_jobs(const std::string& text, int& jobs, const char* what = "threads");
-
 }  // namespace parallel

@@ -186,7 +186,7 @@ TEST_F(Jobs, BadNumbersAreRefusedBeforeAnythingIsWritten) {
   }
   Outcome r = tool("kthgen", "--jobs", "11\n1 1\n");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "kthgen: --jobs needs a number of worker processes\n");
+  EXPECT_EQ(r.err, "kthgen: --jobs needs N after it, such as --jobs 4\n");
   EXPECT_TRUE(files().empty());
 }
 

@@ -174,9 +174,16 @@ TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
     const char* args;
     const char* what;
   } cases[] = {
-      {"--foo", "unknown option --foo"},
-      {"a -x", "unknown option -x"},
-      {"- .11.in", "unknown option -"},
+      {"--foo",
+       "unknown option \"--foo\" (kthcheck --help lists them; a file named like an option is "
+       "given as ./--foo)"},
+      {"a -x",
+       "unknown option \"-x\" (kthcheck --help lists them; a file named like an option is given "
+       "as ./-x)"},
+      {"- .11.in",
+       "unknown option \"-\" (kthcheck --help lists them; a file named like an option is given "
+       "as ./-)"},
+      {"--report --time-limit=2", "unknown option \"--time-limit=2\": give it as --time-limit 2"},
       {"a b c", "expected a folder, or FILE.in and FILE.out, found 3 names"},
       {"a b", "a is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]"},
       {".11.in b", "b is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]"},
@@ -191,8 +198,8 @@ TEST_F(Kthcheck, UsageErrorsPrintTheUsage) {
       {"--report --time-limit", "--time-limit needs SECONDS after it, such as --time-limit 2"},
       {"--report --time-limit 0",
        "--time-limit 0: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
-      {"--report --time-limit 1.",
-       "--time-limit 1.: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
+      {"--report --time-limit .",
+       "--time-limit .: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
       {"--report --time-limit -1",
        "--time-limit -1: expected seconds above 0 and at most 1000, such as 2 or 1.5"},
       {"--report --time-limit 1e3",
@@ -429,7 +436,8 @@ TEST_F(Kthcheck, BareCrLineEndsAreNamed) {
   EXPECT_EQ(r.out, ".11: .11.in line 1: expected LF or CR LF, found a CR without LF\n");
 }
 
-// kthcheck and kthpack alike: --help, -h and --version anywhere, writing no file.
+// Every program alike: --help, -h and --version anywhere, writing no file, and the help words
+// named in the help.
 class StandardOptions : public Batch, public testing::WithParamInterface<const char*> {};
 
 TEST_P(StandardOptions, PrintUsageOrVersionAndExitZero) {
@@ -450,10 +458,15 @@ TEST_P(StandardOptions, PrintUsageOrVersionAndExitZero) {
   for (const Case& c : cases) {
     Outcome r = tool(program, c.args);
     EXPECT_EQ(r.status, 0) << c.args;
-    if (c.out.empty())
+    if (c.out.empty()) {
       EXPECT_EQ(r.out.rfind("usage: " + program + " ", 0), 0u) << c.args << r.out;
-    else
+      EXPECT_NE(r.out.find("\n       " + program +
+                           " --help | --version   (also -h, and on Windows /?, /h and -?)\n"),
+                std::string::npos)
+          << c.args << r.out;
+    } else {
       EXPECT_EQ(r.out, c.out) << c.args;
+    }
     EXPECT_EQ(r.err, "") << c.args;
     EXPECT_EQ(files(), std::vector<std::string>{".11.in"}) << c.args;
   }
@@ -471,7 +484,8 @@ TEST_P(StandardOptions, TakeEveryWindowsHelpWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions, testing::Values("kthcheck", "kthpack"));
+INSTANTIATE_TEST_SUITE_P(Programs, StandardOptions,
+                         testing::Values("kthgen", "kthcheck", "kthpack", "kthrun"));
 
 TEST_F(Kthcheck, SlashQuestionIsAFileOnLinux) {
   if (foreign_runner()) GTEST_SKIP() << "on Windows /? asks for the usage";

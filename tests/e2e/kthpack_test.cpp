@@ -197,13 +197,16 @@ TEST_F(Kthpack, RefusesBeforeWritingAnything) {
       {"kattis set", usage},
       {"kattis set out more", "cannot read folder out: No such file or directory"},  // SOURCE...
       {"kattis set ''", usage},
-      {"kattis --bogus set out", "unknown option --bogus\n" + usage},
+      {"kattis --bogus set out",
+       "unknown option \"--bogus\" (kthpack --help lists them; a file named like an option is "
+       "given as ./--bogus)\n" +
+           usage},
       {"--crlf judge set out", "unknown layout \"judge\": expected kattis, polygon or plain"},
       {"plain --samples 11 set out",
        "--samples is for the kattis layout only: plain has no sample folder"},
       {"plain --replace set out",
        "--replace is for the kattis and polygon layouts only: a plain DEST holds only the set"},
-      {"kattis set out --samples", "--samples needs a LIST of tests, such as 1-2 or 1,3"},
+      {"kattis set out --samples", "--samples needs LIST after it, such as --samples 1-2"},
       {"kattis --samples 11-14 set out", "--samples 11-14: the set in set has no test 14"},
       {"kattis --samples 1,11 set out", "--samples 1,11: the set in set has no test 1"},
       {"kattis --samples 12-11 set out",

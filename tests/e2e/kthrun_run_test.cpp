@@ -218,12 +218,14 @@ TEST_F(KthrunRuns, TheSetHoldsStillWhileKthrunsReadIt) {
 
 TEST_F(KthrunRuns, JobsAreLoweredToTheProcessors) {
   if (std::system("command -v taskset > /dev/null") != 0) GTEST_SKIP() << "no taskset";
-  Outcome r = execute("taskset -c 0 " + shell_quoted(program_path("kthrun")) + " --jobs 3 '" +
-                      probe + " ok'");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "kthrun: --jobs 3 lowered to 1, the processors that kthrun may use, so that no "
-            "run waits for one\n");
+  for (std::string jobs : {"3", "1024"}) {  // 1024: --jobs's top, above the runs held at once
+    Outcome r = execute("taskset -c 0 " + shell_quoted(program_path("kthrun")) + " --jobs " + jobs +
+                        " '" + probe + " ok'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kthrun: --jobs " + jobs +
+                         " lowered to 1, the processors that kthrun may use, so that no run "
+                         "waits for one\n");
+  }
 }
 
 }  // namespace

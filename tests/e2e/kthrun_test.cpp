@@ -130,9 +130,11 @@ TEST_F(Kthrun, RefusesAndFails) {
       {"notes.txt", "kthrun: cannot start notes.txt: Permission denied\n", 2,
        true},  // from the folder, not the PATH
       {"", "kthrun: no program to run\n", 2, false},
-      {"--jobs 0 " + probe, "kthrun: --jobs takes 1 to 64, found 0\n", 2, false},
+      {"--jobs 0 " + probe,
+       "kthrun: --jobs 0: expected a number of tests run at once from 1 to 1024\n", 2, false},
       {"--time-limit 2.5s " + probe,
-       "kthrun: --time-limit takes seconds from 0.1 to 1000, found 2.5s\n", 2, false},
+       "kthrun: --time-limit 2.5s: expected seconds above 0 and at most 1000, such as 2 or 1.5\n",
+       2, false},
       {"--seed 3 " + probe, "kthrun: --runs, --max-n and --seed go with --stress\n", 2, false},
   };
   for (const Case& c : cases) {

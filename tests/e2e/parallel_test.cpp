@@ -116,7 +116,7 @@ TEST_F(Parallel, JobsOutsideTheRangeAreRefused) {
     }
     Outcome r = tool(program, "--jobs");
     EXPECT_EQ(r.status, 2);
-    std::string what = std::string(program) + ": --jobs needs a number of threads\n";
+    std::string what = std::string(program) + ": --jobs needs N after it, such as --jobs 4\n";
     EXPECT_EQ(r.err.substr(0, what.size()), what);
   }
 }
