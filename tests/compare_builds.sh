@@ -133,6 +133,8 @@ run-verbose           | - | set solve     | kthrun --jobs 1 --verbose "$SOLVE ok
 run-table             | - | set solve     | kthrun --jobs 1 --table "$SOLVE ok" "$SOLVE wa" "$SOLVE crash"
 run-packed-set        | - | packed solve  | kthrun --jobs 2 problem "$SOLVE ok"
 run-failing-set       | w | set wrong solve | kthrun --jobs 2 "$SOLVE ok"
+run-source            | - | set source    | kthrun --jobs 2 solve.cpp
+run-source-bad        | - | set           | printf 'int main( { }\n' > bad.cpp && kthrun --jobs 2 bad.cpp
 run-not-there         | w | set           | kthrun --jobs 2 ./nothere
 run-folder-program    | - | set           | mkdir sub && kthrun --jobs 2 . ./sub
 run-open-quote        | - | set solve     | kthrun --jobs 2 "$SOLVE ok'"
@@ -145,6 +147,7 @@ run-unknown-option    | w | set           | kthrun --foo "$SOLVE ok"
 run-jobs-missing      | w | set           | kthrun "$SOLVE ok" --jobs
 run-jobs-zero         | - | set           | kthrun --jobs 0 "$SOLVE ok"
 run-jobs-high         | - | set           | kthrun --jobs 1025 "$SOLVE ok"
+run-jobs-lowered      | - | set solve     | kthrun --jobs 64 "$SOLVE ok"
 run-limit-missing     | - | set           | kthrun "$SOLVE ok" --time-limit
 run-limit-unit        | w | set           | kthrun --time-limit 2.5s "$SOLVE ok"
 run-limit-zero        | - | set           | kthrun --time-limit 0 "$SOLVE ok"
@@ -220,6 +223,7 @@ setup_dest() { cp -rp "$FIX"/problem ..; }
 setup_two() { mkdir seed1 seed2 && cp -p "$FIX"/set/.1[12].* seed1/ && cp -p "$FIX"/set/.1[12].* seed2/ &&
   (cd seed2 && setup_hand); }
 setup_solve() { cp -p "$FIX/solve$EXE" .; }
+setup_source() { cp -p "$FIX/solve.cpp" .; }
 
 # Masks what a run measures: kthrun's times and memory, and the report's "S s here".
 mask_measures() {
@@ -233,17 +237,20 @@ mask_measures() {
     -e '/^[^ ]+ +[0-9]+ +[0-9]+  /{s/ (OK|WA|TL\*?|ML|RE|OL) +[0-9.?]+<?/ \1 T/g; s/ +/ /g}'
 }
 
-# Replaces the case's folder, the fixtures and the build folders by names, in Linux and in
-# Windows spelling (Wine shows /tmp/x as Z:\tmp\x).
+# Replaces the case's folder, the fixtures, the build folder and kthrun's temporary folder by
+# names, in Linux and in Windows spelling (Wine shows /tmp/x as Z:\tmp\x).
 mask_paths() {
   local dir=$1 sed_args=() p w
   for p in "$dir" "$FIX" "$BUILD_DIR"; do
     w="Z:${p//\//\\}"
     sed_args+=(-e "s|${p//|/\\|}|<$(name_of "$p")>|g" -e "s|${w//\\/\\\\}|<$(name_of "$p")>|g")
   done
-  sed "${sed_args[@]}"
+  sed -E "${sed_args[@]}" -e 's|[^ (]*[/\\]kthrun-[0-9a-f]+([/\\])|<KTHRUN_TMP>\1|g'
 }
 name_of() { case $1 in "$FIX") echo FIXTURES ;; "$BUILD_DIR") echo BUILD ;; *) echo CASE ;; esac; }
+
+# Under Wine, drops Wine's own lines (a crash's "wine: Unhandled page fault ... (thread 02a8)").
+drop_wine_lines() { if [ -n "$EXE" ]; then grep -v '^wine: ' || true; else cat; fi; }
 
 # Every file, folder and link left under the folder, with a file's size and checksum.
 listing() {
@@ -287,7 +294,7 @@ run_case() {
     echo "== stdout"
     mask_paths "$dir" < "$dir.out" | mask_measures
     echo "== stderr"
-    mask_paths "$dir" < "$dir.err" | mask_measures
+    mask_paths "$dir" < "$dir.err" | mask_measures | drop_wine_lines
     echo "== files"
     listing "$dir"
   } > "$out/$name.txt"
@@ -381,11 +388,20 @@ main() {
   compare linux "$native_old" "$native_new" || status=1
   if [ "$WINE" = 1 ]; then
     EXE=.exe SOLVE=solve.exe WINE_PREFIX=$WORK/wineprefix
-    mkdir -p "$WINE_PREFIX"
+    wine_prefix
     compare wine "$win_old" "$win_new" || status=1
     WINEPREFIX=$WINE_PREFIX wineserver -k 2> /dev/null
   fi
   exit $status
+}
+
+# Makes the Wine prefix and starts one wineserver for every case, so that no case gets Wine's
+# set-up lines; its output goes to wineprefix.log.
+wine_prefix() {
+  mkdir -p "$WINE_PREFIX"
+  { WINEPREFIX=$WINE_PREFIX wineserver -p && setarch -R env WINEDEBUG=-all \
+    WINEPREFIX="$WINE_PREFIX" WINEDLLOVERRIDES=winedbg.exe=d wine cmd /c exit 0; } \
+    > "$WORK/wineprefix.log" 2>&1 || die "cannot set up Wine: $WORK/wineprefix.log"
 }
 
 # The fixtures, the same for both builds: a set written by the old build's kthgen, its Kattis
