@@ -4,9 +4,12 @@
 # standard error, exit status and a listing with checksums of every file left in the folder.
 # What must differ between two runs is normalised first (the case's folder, measured times and
 # memory). Exit status 0 when no case differs, 1 when some do, 2 for a usage or set-up error.
+# shellcheck disable=SC2317,SC2034  # the set-ups and $SOLVE are used by the table, through eval
 set -u
 
+# The usage: on standard output for --help (status 0), else on standard error (status 2).
 usage() {
+  [ "${1:-2}" = 0 ] || exec >&2
   cat <<'EOF'
 usage: tests/compare_builds.sh [--only REGEX] [--keep] OLD_BUILD NEW_BUILD [--wine OLD_WIN NEW_WIN]
        tests/compare_builds.sh [--only REGEX] [--keep] --build-old COMMIT NEW_BUILD [--wine NEW_WIN]
@@ -15,7 +18,7 @@ A build folder holds kthgen, kthcheck, kthpack and kthrun; a Windows build folde
 ${KTHGEN_COMPARE_CACHE:-/tmp/kthgen-compare}/COMMIT and uses them as the old build.
 --only REGEX runs the cases whose name matches; --keep keeps the folder of the runs.
 EOF
-  exit 2
+  exit "${1:-2}"
 }
 
 die() {
@@ -191,7 +194,8 @@ int main(int argc, char** argv) {
   if (mode == "status") return std::fprintf(stderr, "solve: gave up\n"), 3;
   if (mode == "mem") {
     std::vector<char*> blocks;
-    for (int i = 0; i < 64; i++) blocks.push_back(static_cast<char*>(std::memset(new char[1 << 20], 1, 1 << 20)));
+    for (int i = 0; i < 64; i++)
+      blocks.push_back(static_cast<char*>(std::memset(new char[1 << 20], 1, 1 << 20)));
     std::this_thread::sleep_for(std::chrono::seconds(30));
   }
   if (mode == "flood") for (;;) std::fputs("1111111111111111111111111111111111111111\n", stdout);
@@ -199,14 +203,15 @@ int main(int argc, char** argv) {
 }
 '
 
-# Set-ups (setup_NAME for NAME in the table): each fills the working folder (the case's) from the fixtures in $FIX.
+# The set-ups (setup_NAME for NAME in the table): each fills the working folder, the case's, or
+# changes what an earlier one put there; $FIX holds the fixtures.
 setup_control() { printf '14\n1 0\n5 6\n30 40\n0 0\n' > control.txt; }
 setup_big() { printf '13\n2000 3000\n5000 6000\n' > big.txt; }
 setup_shapes() { printf '15\n50 60\n' > shapes.txt; }
 setup_set() { cp -p "$FIX"/set/.[0-9]* .; }
 setup_small() { cp -p "$FIX"/set/.11.* "$FIX"/set/.12.* .; }
 setup_wrong() { sed -i '2s/.*/999/' .12.out; }
-setup_badformat() { sed -i '2s/ / /; 2s/$/ /' .13.in; }
+setup_badformat() { sed -i '2s/$/ /' .13.in; }
 setup_missing() { rm .13.in; }
 setup_noout() { rm .14.out; }
 setup_byte() { sed -i '2s/^1/\x01/' .12.in; }
@@ -215,13 +220,15 @@ setup_hand() {
   printf '2 1\n1 1 5\n1 2 7\n2 1\n' > .2.in
   printf '2 1\n1 1 5\n2 3\n' > bad.in
   : > notes.txt
-  cp .1.in .1.out && printf '1\n3\n' > .1.out
+  printf '1\n3\n' > .1.out
   printf '2\n' > .2.out
 }
 setup_packed() { cp -rp "$FIX"/problem .; }
 setup_dest() { cp -rp "$FIX"/problem ..; }
-setup_two() { mkdir seed1 seed2 && cp -p "$FIX"/set/.1[12].* seed1/ && cp -p "$FIX"/set/.1[12].* seed2/ &&
-  (cd seed2 && setup_hand); }
+setup_two() {
+  mkdir seed1 seed2 && cp -p "$FIX"/set/.1[12].* seed1/ && cp -p "$FIX"/set/.1[12].* seed2/ &&
+    (cd seed2 && setup_hand)
+}
 setup_solve() { cp -p "$FIX/solve$EXE" .; }
 setup_source() { cp -p "$FIX/solve.cpp" .; }
 
@@ -240,13 +247,14 @@ mask_measures() {
 # Replaces the case's folder, the fixtures, the build folder and kthrun's temporary folder by
 # names, in Linux and in Windows spelling (Wine shows /tmp/x as Z:\tmp\x).
 mask_paths() {
-  local dir=$1 sed_args=() p w
+  local dir=$1 sed_args=() p
   for p in "$dir" "$FIX" "$BUILD_DIR"; do
-    w="Z:${p//\//\\}"
-    sed_args+=(-e "s|${p//|/\\|}|<$(name_of "$p")>|g" -e "s|${w//\\/\\\\}|<$(name_of "$p")>|g")
+    sed_args+=(-e "s|$(quoted "$p")|<$(name_of "$p")>|g")
+    sed_args+=(-e "s|$(quoted "Z:${p//\//\\}")|<$(name_of "$p")>|g")
   done
   sed -E "${sed_args[@]}" -e 's|[^ (]*[/\\]kthrun-[0-9a-f]+([/\\])|<KTHRUN_TMP>\1|g'
 }
+quoted() { printf '%s' "$1" | sed 's/[][\\.*^$+?(){}|]/\\&/g'; }
 name_of() { case $1 in "$FIX") echo FIXTURES ;; "$BUILD_DIR") echo BUILD ;; *) echo CASE ;; esac; }
 
 # Under Wine, drops Wine's own lines (a crash's "wine: Unhandled page fault ... (thread 02a8)").
@@ -265,7 +273,7 @@ run_tool() {
   local tool=$1
   shift
   if [ -n "$EXE" ]; then
-    setarch -R env WINEDEBUG=-all WINEPREFIX="$WINE_PREFIX" WINEDLLOVERRIDES=winedbg.exe=d \
+    $FIXED_LAYOUT env WINEDEBUG=-all WINEPREFIX="$WINE_PREFIX" WINEDLLOVERRIDES=winedbg.exe=d \
       wine "$BUILD_DIR/$tool.exe" "$@"
   else
     "$BUILD_DIR/$tool" "$@"
@@ -304,7 +312,9 @@ run_case() {
 compare() {
   local label=$1 old=$2 new=$3 name wine setup command count=0 differ=0
   while IFS='|' read -r name wine setup command; do
-    name=$(echo $name) wine=$(echo $wine) setup=$(echo $setup)
+    read -r name <<< "$name"
+    read -r wine <<< "$wine"
+    read -r command <<< "$command"
     [ -n "$name" ] || continue
     [ -z "$EXE" ] || [ "$wine" = w ] || continue
     [[ $name =~ $ONLY ]] || continue
@@ -337,7 +347,8 @@ build_old() {
   fi
   echo "compare_builds: building $commit in $root" >&2
   { cmake -S "$root/src" -B "$root/build" -DKTHGEN_TESTS=OFF -DCMAKE_BUILD_TYPE=Release &&
-    cmake --build "$root/build" -j8; } > "$root/build.log" 2>&1 || die "the build failed: $root/build.log"
+    cmake --build "$root/build" -j8; } > "$root/build.log" 2>&1 ||
+    die "the build failed: $root/build.log"
   if [ "$windows" = 1 ]; then
     { cmake -S "$root/src" -B "$root/build-windows" \
       -DCMAKE_TOOLCHAIN_FILE="$root/src/cmake/mingw-w64-x86_64.cmake" &&
@@ -348,7 +359,7 @@ build_old() {
 }
 
 main() {
-  ONLY=. KEEP=0 OLD_COMMIT= WINE=0
+  ONLY=. KEEP=0 OLD_COMMIT='' WINE=0
   local args=()
   while [ $# -gt 0 ]; do
     case $1 in
@@ -356,13 +367,13 @@ main() {
       --keep) KEEP=1 ;;
       --build-old) OLD_COMMIT=${2:?--build-old needs a COMMIT}; shift ;;
       --wine) WINE=1 ;;
-      -h|--help) usage ;;
+      -h|--help) usage 0 ;;
       -*) die "unknown option $1" ;;
       *) args+=("$(realpath "$1")") ;;
     esac
     shift
   done
-  local native_old native_new win_old= win_new=
+  local native_old native_new win_old='' win_new=''
   if [ -n "$OLD_COMMIT" ]; then
     [ ${#args[@]} = $((1 + WINE)) ] || usage
     build_old "$OLD_COMMIT" "$WINE"
@@ -379,27 +390,36 @@ main() {
   for d in $win_old $win_new; do [ -f "$d/kthgen.exe" ] || die "$d holds no kthgen.exe"; done
 
   WORK=$(mktemp -d "${TMPDIR:-/tmp}/kthgen-compare.XXXXXX") || die "no temporary folder"
-  [ "$KEEP" = 1 ] && echo "compare_builds: the runs are in $WORK" >&2 || trap 'rm -rf "$WORK"' EXIT
+  WINE_PREFIX=
+  trap clean_up EXIT
   export LC_ALL=C.UTF-8 NO_COLOR=1 KTHGEN_SEED=2027
   unset COLUMNS KTHRUN_CPP KTHRUN_C KTHRUN_JAVA KTHRUN_PYTHON
-  fixtures "$native_old" "$win_new"
+  fixtures "$native_old" "$WINE"
   local status=0
-  EXE= SOLVE=./solve
+  EXE='' SOLVE=./solve
   compare linux "$native_old" "$native_new" || status=1
   if [ "$WINE" = 1 ]; then
     EXE=.exe SOLVE=solve.exe WINE_PREFIX=$WORK/wineprefix
     wine_prefix
     compare wine "$win_old" "$win_new" || status=1
-    WINEPREFIX=$WINE_PREFIX wineserver -k 2> /dev/null
   fi
   exit $status
 }
 
+# Ends the wineserver that this run started, and removes the runs' folder unless --keep.
+clean_up() {
+  [ -z "$WINE_PREFIX" ] || WINEPREFIX=$WINE_PREFIX wineserver -k 2> /dev/null
+  if [ "$KEEP" = 1 ]; then echo "compare_builds: the runs are in $WORK" >&2; else rm -rf "$WORK"; fi
+}
+
 # Makes the Wine prefix and starts one wineserver for every case, so that no case gets Wine's
-# set-up lines; its output goes to wineprefix.log.
+# set-up lines; its output goes to wineprefix.log. Wine runs under setarch -R (a fixed address
+# space layout) where the system lets it, as the Windows suite does.
 wine_prefix() {
+  FIXED_LAYOUT="setarch -R"
+  setarch -R true 2> /dev/null || FIXED_LAYOUT=
   mkdir -p "$WINE_PREFIX"
-  { WINEPREFIX=$WINE_PREFIX wineserver -p && setarch -R env WINEDEBUG=-all \
+  { WINEPREFIX=$WINE_PREFIX wineserver -p && $FIXED_LAYOUT env WINEDEBUG=-all \
     WINEPREFIX="$WINE_PREFIX" WINEDLLOVERRIDES=winedbg.exe=d wine cmd /c exit 0; } \
     > "$WORK/wineprefix.log" 2>&1 || die "cannot set up Wine: $WORK/wineprefix.log"
 }
@@ -409,12 +429,13 @@ wine_prefix() {
 fixtures() {
   FIX=$WORK/fixtures
   mkdir -p "$FIX/set"
-  (cd "$FIX/set" && printf '14\n1 0\n5 6\n30 40\n0 0\n' | "$1/kthgen" && setup_hand && rm bad.in notes.txt) ||
+  (cd "$FIX/set" && printf '14\n1 0\n5 6\n30 40\n0 0\n' | "$1/kthgen" && setup_hand &&
+    rm bad.in notes.txt) ||
     die "the old kthgen cannot write the fixture set"
   "$1/kthpack" kattis "$FIX/set" "$FIX/problem" > /dev/null || die "the old kthpack cannot pack it"
   printf '%s' "$SOLVE_SOURCE" > "$FIX/solve.cpp"
   g++ -O2 -o "$FIX/solve" "$FIX/solve.cpp" || die "g++ cannot build the stand-in solution"
-  if [ -n "$2" ]; then
+  if [ "$2" = 1 ]; then
     x86_64-w64-mingw32-g++ -O2 -static -o "$FIX/solve.exe" "$FIX/solve.cpp" ||
       die "x86_64-w64-mingw32-g++ cannot build the stand-in solution"
   fi
