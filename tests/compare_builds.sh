@@ -80,6 +80,7 @@ check-bad-format      | w | set badformat | kthcheck --jobs 2 .
 check-missing-file    | w | set missing   | kthcheck --jobs 2
 check-missing-out     | - | set noout     | kthcheck --jobs 1
 check-byte            | w | set byte      | kthcheck --jobs 1
+check-not-regular     | - | set folder    | kthcheck --jobs 2
 check-no-test         | - | -             | kthcheck
 check-not-there       | - | -             | kthcheck missing
 check-report          | w | set           | kthcheck --report --jobs 2
@@ -115,6 +116,7 @@ pack-two-sources      | - | two           | kthpack --samples 3 kattis seed1 see
 pack-replace          | w | set dest      | kthpack --replace kattis . ../problem
 pack-replace-refused  | - | set dest      | kthpack kattis . ../problem
 pack-failing-set      | w | set wrong     | kthpack plain . ../pack
+pack-not-regular      | - | set folder    | kthpack --jobs 2 plain . ../pack
 pack-dest-inside      | - | set           | kthpack kattis . ./problem
 pack-unknown-layout   | w | set           | kthpack zip . ../pack
 pack-too-few          | - | set           | kthpack kattis .
@@ -136,6 +138,7 @@ run-verbose           | - | set solve     | kthrun --jobs 1 --verbose "$SOLVE ok
 run-table             | - | set solve     | kthrun --jobs 1 --table "$SOLVE ok" "$SOLVE wa" "$SOLVE crash"
 run-packed-set        | - | packed solve  | kthrun --jobs 2 problem "$SOLVE ok"
 run-failing-set       | w | set wrong solve | kthrun --jobs 2 "$SOLVE ok"
+run-not-regular       | - | set folder solve | kthrun --jobs 2 "$SOLVE ok"
 run-source            | - | set source    | kthrun --jobs 2 solve.cpp
 run-source-bad        | - | set           | printf 'int main( { }\n' > bad.cpp && kthrun --jobs 2 bad.cpp
 run-not-there         | w | set           | kthrun --jobs 2 ./nothere
@@ -143,6 +146,7 @@ run-folder-program    | - | set           | mkdir sub && kthrun --jobs 2 . ./sub
 run-open-quote        | - | set solve     | kthrun --jobs 2 "$SOLVE ok'"
 run-stress-found      | w | solve         | kthrun --stress "$SOLVE wa" --seed 3 --runs 50 --max-n 5
 run-stress-passed     | - | solve         | kthrun --stress "$SOLVE ok" --seed 3 --runs 40 --max-n 6
+run-stress-large      | w | solve         | kthrun --stress "$SOLVE ok" --seed 3 --runs 4 --max-n 1000
 run-stress-norun      | - | solve         | kthrun --stress "$SOLVE norun" --seed 3 --runs 5
 run-stress-alone      | - | solve         | kthrun --seed 3 "$SOLVE ok"
 run-no-program        | w | set           | kthrun
@@ -214,6 +218,7 @@ setup_wrong() { sed -i '2s/.*/999/' .12.out; }
 setup_badformat() { sed -i '2s/$/ /' .13.in; }
 setup_missing() { rm .13.in; }
 setup_noout() { rm .14.out; }
+setup_folder() { rm .12.in && mkdir .12.in; }
 setup_byte() { sed -i '2s/^1/\x01/' .12.in; }
 setup_hand() {
   printf '3 2\n1 2 30\n1 1 50\n2 1\n1 3 40\n2 2\n' > .1.in
