@@ -33,136 +33,136 @@ die() {
 # and standard input /dev/null unless the command redirects it. KTHGEN_SEED=2027 unless set.
 CASES=$(
   cat <<'EOF'
-gen-file              | w | control       | kthgen control.txt
-gen-stdin             | w | control       | kthgen < control.txt
-gen-seed-other        | - | control       | KTHGEN_SEED=4294967295 kthgen control.txt
-gen-repeat-last       | - | -             | printf '14\n3 4\n' | kthgen
-gen-jobs-1            | - | big           | kthgen --jobs 1 --shape 12=descending+top big.txt
-gen-jobs-4            | w | big           | kthgen --jobs 4 --shape 12=descending+top big.txt
-gen-shapes            | w | shapes        | kthgen --shape 11=ascending --shape 12=dense+ids --shape 13-14=first+deep --shape 15=middle shapes.txt
-gen-shape-unknown     | w | control       | kthgen --shape 12=up control.txt
-gen-shape-malformed   | - | control       | kthgen --shape 012=top control.txt
-gen-shape-no-eq       | - | control       | kthgen --shape 12 control.txt
-gen-shape-low         | - | control       | kthgen --shape 5=top control.txt
-gen-shape-twice       | - | control       | kthgen --shape 11-13=ascending --shape 12=top control.txt
-gen-shape-above       | - | control       | kthgen --shape 20=top control.txt
-gen-shape-joined      | - | control       | kthgen --shape=12=top control.txt
-gen-shape-last        | - | control       | kthgen control.txt --shape
-gen-n-high            | w | -             | printf '12\n1 1\n300000 1\n' | kthgen
-gen-m-negative        | - | -             | printf '12\n1 1\n5 -1\n' | kthgen
-gen-n0-m-carried      | - | -             | printf '12\n1 5\n0\n' | kthgen
-gen-sum-high          | - | -             | printf '11\n100 1000001\n' | kthgen
-gen-count-not-number  | - | -             | printf '11\n- 1\n' | kthgen
-gen-count-32bit       | - | -             | printf '11\n99999999999 1\n' | kthgen
-gen-count-ended       | - | -             | printf '11\n1' | kthgen
-gen-count-note        | - | -             | printf '12\n1 1\nx\n' | kthgen
-gen-highest-bad       | w | -             | printf 'x\n' | kthgen
-gen-highest-empty     | - | -             | kthgen < /dev/null
-gen-utf16             | w | -             | printf '1\x001\x00\n\x00' | kthgen
-gen-byte              | w | -             | printf '12\n1 1\n\x01 2\n' | kthgen
-gen-seed-bad          | w | control       | KTHGEN_SEED=20x6 kthgen control.txt
-gen-seed-large        | - | control       | KTHGEN_SEED=4294967296 kthgen control.txt
-gen-missing-file      | w | -             | kthgen nothere.txt
-gen-folder-file       | - | -             | kthgen .
-gen-second-file       | - | control       | kthgen control.txt b
-gen-unknown-option    | w | control       | kthgen --foo control.txt
-gen-jobs-missing      | w | control       | kthgen control.txt --jobs
-gen-jobs-zero         | w | control       | kthgen --jobs 0 control.txt
-gen-jobs-high         | - | control       | kthgen --jobs 1025 control.txt
-gen-jobs-word         | - | control       | kthgen --jobs x control.txt
-gen-help              | w | -             | kthgen --help
-gen-version           | w | -             | kthgen --version
-check-good            | w | set           | kthcheck --jobs 2
-check-good-file       | - | set           | kthcheck .12.in .12.out
-check-input-alone     | - | set           | kthcheck .13.in
-check-wrong-answer    | w | set wrong     | kthcheck --jobs 2
-check-bad-format      | w | set badformat | kthcheck --jobs 2 .
-check-missing-file    | w | set missing   | kthcheck --jobs 2
-check-missing-out     | - | set noout     | kthcheck --jobs 1
-check-byte            | w | set byte      | kthcheck --jobs 1
-check-not-regular     | - | set folder    | kthcheck --jobs 2
-check-no-test         | - | -             | kthcheck
-check-not-there       | - | -             | kthcheck missing
-check-report          | w | set           | kthcheck --report --jobs 2
-check-report-limit    | - | set           | kthcheck --report --time-limit 1.5 --jobs 2
-check-report-packed   | - | packed        | kthcheck --report problem
-check-answers         | w | hand          | kthcheck --answers .1.in
-check-answers-bad     | - | hand          | kthcheck --answers bad.in
-check-write-answers   | w | hand          | kthcheck --write-answers .1.in .2.in
-check-write-not-in    | - | hand          | kthcheck --write-answers notes.txt
-check-too-many        | - | set           | kthcheck a b c
-check-folder-beside   | - | set           | kthcheck . .11.in
-check-report-file     | - | set           | kthcheck --report .11.in
-check-answers-report  | - | hand          | kthcheck --answers --report .1.in
-check-unknown-option  | w | set           | kthcheck --foo
-check-dash            | - | set           | kthcheck -
-check-jobs-missing    | w | set           | kthcheck --jobs
-check-jobs-zero       | - | set           | kthcheck --jobs 0
-check-jobs-high       | - | set           | kthcheck --jobs 1025
-check-limit-alone     | - | set           | kthcheck --time-limit 2
-check-limit-missing   | w | set           | kthcheck --report --time-limit
-check-limit-zero      | - | set           | kthcheck --report --time-limit 0
-check-limit-point5    | w | set           | kthcheck --report --time-limit .5
-check-limit-0.05      | w | set           | kthcheck --report --time-limit 0.05
-check-limit-high      | - | set           | kthcheck --report --time-limit 1001
-check-limit-unit      | - | set           | kthcheck --report --time-limit 2s
-check-help            | w | -             | kthcheck --help
-check-version         | w | -             | kthcheck --version
-pack-kattis           | w | set hand      | kthpack --jobs 2 --samples 1-2 kattis . ../pack
-pack-polygon          | w | set hand      | kthpack --jobs 2 polygon . ../pack
-pack-plain            | w | set           | kthpack --jobs 2 plain . ../pack
-pack-crlf             | - | set           | kthpack --crlf plain . ../pack
-pack-two-sources      | - | two           | kthpack --samples 3 kattis seed1 seed2 pack
-pack-replace          | w | set dest      | kthpack --replace kattis . ../problem
-pack-replace-refused  | - | set dest      | kthpack kattis . ../problem
-pack-failing-set      | w | set wrong     | kthpack plain . ../pack
-pack-not-regular      | - | set folder    | kthpack --jobs 2 plain . ../pack
-pack-dest-inside      | - | set           | kthpack kattis . ./problem
-pack-unknown-layout   | w | set           | kthpack zip . ../pack
-pack-too-few          | - | set           | kthpack kattis .
-pack-samples-polygon  | - | set           | kthpack --samples 1 polygon . ../pack
-pack-samples-bad      | - | set           | kthpack --samples 1-x kattis . ../pack
-pack-samples-absent   | - | set           | kthpack --samples 5 kattis . ../pack
-pack-samples-last     | - | set           | kthpack kattis . ../pack --samples
-pack-replace-plain    | - | set           | kthpack --replace plain . ../pack
-pack-no-source        | - | -             | kthpack plain nothere ../pack
-pack-unknown-option   | w | set           | kthpack --foo plain . ../pack
-pack-jobs-missing     | w | set           | kthpack plain . ../pack --jobs
-pack-jobs-zero        | - | set           | kthpack --jobs 0 plain . ../pack
-pack-help             | w | -             | kthpack --help
-pack-version          | w | -             | kthpack --version
-run-accepted          | w | set solve     | kthrun --jobs 2 --accepted "$SOLVE ok"
-run-rejected          | w | set solve     | kthrun --jobs 2 --rejected "$SOLVE wa" "$SOLVE crash" "$SOLVE status" --accepted "$SOLVE norun"
-run-limits            | - | small solve   | kthrun --jobs 2 --time-limit 0.2 --memory-limit 32 "$SOLVE spin" "$SOLVE sleep" "$SOLVE mem" "$SOLVE flood"
-run-verbose           | - | set solve     | kthrun --jobs 1 --verbose "$SOLVE ok" "$SOLVE wa"
-run-table             | - | set solve     | kthrun --jobs 1 --table "$SOLVE ok" "$SOLVE wa" "$SOLVE crash"
-run-packed-set        | - | packed solve  | kthrun --jobs 2 problem "$SOLVE ok"
-run-failing-set       | w | set wrong solve | kthrun --jobs 2 "$SOLVE ok"
-run-not-regular       | - | set folder solve | kthrun --jobs 2 "$SOLVE ok"
-run-source            | - | set source    | kthrun --jobs 2 solve.cpp
-run-source-bad        | - | set           | printf 'int main( { }\n' > bad.cpp && kthrun --jobs 2 bad.cpp
-run-not-there         | w | set           | kthrun --jobs 2 ./nothere
-run-folder-program    | - | set           | mkdir sub && kthrun --jobs 2 . ./sub
-run-open-quote        | - | set solve     | kthrun --jobs 2 "$SOLVE ok'"
-run-stress-found      | w | solve         | kthrun --stress "$SOLVE wa" --seed 3 --runs 50 --max-n 5
-run-stress-passed     | - | solve         | kthrun --stress "$SOLVE ok" --seed 3 --runs 40 --max-n 6
-run-stress-large      | w | solve         | kthrun --stress "$SOLVE ok" --seed 3 --runs 4 --max-n 1000
-run-stress-norun      | - | solve         | kthrun --stress "$SOLVE norun" --seed 3 --runs 5
-run-stress-alone      | - | solve         | kthrun --seed 3 "$SOLVE ok"
-run-no-program        | w | set           | kthrun
-run-unknown-option    | w | set           | kthrun --foo "$SOLVE ok"
-run-jobs-missing      | w | set           | kthrun "$SOLVE ok" --jobs
-run-jobs-zero         | - | set           | kthrun --jobs 0 "$SOLVE ok"
-run-jobs-high         | - | set           | kthrun --jobs 1025 "$SOLVE ok"
-run-jobs-lowered      | - | set solve     | kthrun --jobs 64 "$SOLVE ok"
-run-limit-missing     | - | set           | kthrun "$SOLVE ok" --time-limit
-run-limit-unit        | w | set           | kthrun --time-limit 2.5s "$SOLVE ok"
-run-limit-zero        | - | set           | kthrun --time-limit 0 "$SOLVE ok"
-run-limit-point5      | - | set solve     | kthrun --jobs 2 --time-limit .5 "$SOLVE ok"
-run-limit-0.05        | - | set solve     | kthrun --jobs 2 --time-limit 0.05 "$SOLVE ok"
-run-memory-low        | - | set           | kthrun --memory-limit 8 "$SOLVE ok"
-run-help              | w | -             | kthrun --help
-run-version           | w | -             | kthrun --version
+gen-file             | w | control          | kthgen control.txt
+gen-stdin            | w | control          | kthgen < control.txt
+gen-seed-other       | - | control          | KTHGEN_SEED=4294967295 kthgen control.txt
+gen-repeat-last      | - | -                | printf '14\n3 4\n' | kthgen
+gen-jobs-1           | - | big              | kthgen --jobs 1 --shape 12=descending+top big.txt
+gen-jobs-4           | w | big              | kthgen --jobs 4 --shape 12=descending+top big.txt
+gen-shapes           | w | shapes           | kthgen --shape 11=ascending --shape 12=dense+ids --shape 13-14=first+deep --shape 15=middle shapes.txt
+gen-shape-unknown    | w | control          | kthgen --shape 12=up control.txt
+gen-shape-malformed  | - | control          | kthgen --shape 012=top control.txt
+gen-shape-no-eq      | - | control          | kthgen --shape 12 control.txt
+gen-shape-low        | - | control          | kthgen --shape 5=top control.txt
+gen-shape-twice      | - | control          | kthgen --shape 11-13=ascending --shape 12=top control.txt
+gen-shape-above      | - | control          | kthgen --shape 20=top control.txt
+gen-shape-joined     | - | control          | kthgen --shape=12=top control.txt
+gen-shape-last       | - | control          | kthgen control.txt --shape
+gen-n-high           | w | -                | printf '12\n1 1\n300000 1\n' | kthgen
+gen-m-negative       | - | -                | printf '12\n1 1\n5 -1\n' | kthgen
+gen-n0-m-carried     | - | -                | printf '12\n1 5\n0\n' | kthgen
+gen-sum-high         | - | -                | printf '11\n100 1000001\n' | kthgen
+gen-count-not-number | - | -                | printf '11\n- 1\n' | kthgen
+gen-count-32bit      | - | -                | printf '11\n99999999999 1\n' | kthgen
+gen-count-ended      | - | -                | printf '11\n1' | kthgen
+gen-count-note       | - | -                | printf '12\n1 1\nx\n' | kthgen
+gen-highest-bad      | w | -                | printf 'x\n' | kthgen
+gen-highest-empty    | - | -                | kthgen < /dev/null
+gen-utf16            | w | -                | printf '1\x001\x00\n\x00' | kthgen
+gen-byte             | w | -                | printf '12\n1 1\n\x01 2\n' | kthgen
+gen-seed-bad         | w | control          | KTHGEN_SEED=20x6 kthgen control.txt
+gen-seed-large       | - | control          | KTHGEN_SEED=4294967296 kthgen control.txt
+gen-missing-file     | w | -                | kthgen nothere.txt
+gen-folder-file      | - | -                | kthgen .
+gen-second-file      | - | control          | kthgen control.txt b
+gen-unknown-option   | w | control          | kthgen --foo control.txt
+gen-jobs-missing     | w | control          | kthgen control.txt --jobs
+gen-jobs-zero        | w | control          | kthgen --jobs 0 control.txt
+gen-jobs-high        | - | control          | kthgen --jobs 1025 control.txt
+gen-jobs-word        | - | control          | kthgen --jobs x control.txt
+gen-help             | w | -                | kthgen --help
+gen-version          | w | -                | kthgen --version
+check-good           | w | set              | kthcheck --jobs 2
+check-good-file      | - | set              | kthcheck .12.in .12.out
+check-input-alone    | - | set              | kthcheck .13.in
+check-wrong-answer   | w | set wrong        | kthcheck --jobs 2
+check-bad-format     | w | set badformat    | kthcheck --jobs 2 .
+check-missing-file   | w | set missing      | kthcheck --jobs 2
+check-missing-out    | - | set noout        | kthcheck --jobs 1
+check-byte           | w | set byte         | kthcheck --jobs 1
+check-not-regular    | - | set folder       | kthcheck --jobs 2
+check-no-test        | - | -                | kthcheck
+check-not-there      | - | -                | kthcheck missing
+check-report         | w | set              | kthcheck --report --jobs 2
+check-report-limit   | - | set              | kthcheck --report --time-limit 1.5 --jobs 2
+check-report-packed  | - | packed           | kthcheck --report problem
+check-answers        | w | hand             | kthcheck --answers .1.in
+check-answers-bad    | - | hand             | kthcheck --answers bad.in
+check-write-answers  | w | hand             | kthcheck --write-answers .1.in .2.in
+check-write-not-in   | - | hand             | kthcheck --write-answers notes.txt
+check-too-many       | - | set              | kthcheck a b c
+check-folder-beside  | - | set              | kthcheck . .11.in
+check-report-file    | - | set              | kthcheck --report .11.in
+check-answers-report | - | hand             | kthcheck --answers --report .1.in
+check-unknown-option | w | set              | kthcheck --foo
+check-dash           | - | set              | kthcheck -
+check-jobs-missing   | w | set              | kthcheck --jobs
+check-jobs-zero      | - | set              | kthcheck --jobs 0
+check-jobs-high      | - | set              | kthcheck --jobs 1025
+check-limit-alone    | - | set              | kthcheck --time-limit 2
+check-limit-missing  | w | set              | kthcheck --report --time-limit
+check-limit-zero     | - | set              | kthcheck --report --time-limit 0
+check-limit-point5   | w | set              | kthcheck --report --time-limit .5
+check-limit-0.05     | w | set              | kthcheck --report --time-limit 0.05
+check-limit-high     | - | set              | kthcheck --report --time-limit 1001
+check-limit-unit     | - | set              | kthcheck --report --time-limit 2s
+check-help           | w | -                | kthcheck --help
+check-version        | w | -                | kthcheck --version
+pack-kattis          | w | set hand         | kthpack --jobs 2 --samples 1-2 kattis . ../pack
+pack-polygon         | w | set hand         | kthpack --jobs 2 polygon . ../pack
+pack-plain           | w | set              | kthpack --jobs 2 plain . ../pack
+pack-crlf            | - | set              | kthpack --crlf plain . ../pack
+pack-two-sources     | - | two              | kthpack --samples 3 kattis seed1 seed2 pack
+pack-replace         | w | set dest         | kthpack --replace kattis . ../problem
+pack-replace-refused | - | set dest         | kthpack kattis . ../problem
+pack-failing-set     | w | set wrong        | kthpack plain . ../pack
+pack-not-regular     | - | set folder       | kthpack --jobs 2 plain . ../pack
+pack-dest-inside     | - | set              | kthpack kattis . ./problem
+pack-unknown-layout  | w | set              | kthpack zip . ../pack
+pack-too-few         | - | set              | kthpack kattis .
+pack-samples-polygon | - | set              | kthpack --samples 1 polygon . ../pack
+pack-samples-bad     | - | set              | kthpack --samples 1-x kattis . ../pack
+pack-samples-absent  | - | set              | kthpack --samples 5 kattis . ../pack
+pack-samples-last    | - | set              | kthpack kattis . ../pack --samples
+pack-replace-plain   | - | set              | kthpack --replace plain . ../pack
+pack-no-source       | - | -                | kthpack plain nothere ../pack
+pack-unknown-option  | w | set              | kthpack --foo plain . ../pack
+pack-jobs-missing    | w | set              | kthpack plain . ../pack --jobs
+pack-jobs-zero       | - | set              | kthpack --jobs 0 plain . ../pack
+pack-help            | w | -                | kthpack --help
+pack-version         | w | -                | kthpack --version
+run-accepted         | w | set solve        | kthrun --jobs 2 --accepted "$SOLVE ok"
+run-rejected         | w | set solve        | kthrun --jobs 2 --rejected "$SOLVE wa" "$SOLVE crash" "$SOLVE status" --accepted "$SOLVE norun"
+run-limits           | - | small solve      | kthrun --jobs 2 --time-limit 0.2 --memory-limit 32 "$SOLVE spin" "$SOLVE sleep" "$SOLVE mem" "$SOLVE flood"
+run-verbose          | - | set solve        | kthrun --jobs 1 --verbose "$SOLVE ok" "$SOLVE wa"
+run-table            | - | set solve        | kthrun --jobs 1 --table "$SOLVE ok" "$SOLVE wa" "$SOLVE crash"
+run-packed-set       | - | packed solve     | kthrun --jobs 2 problem "$SOLVE ok"
+run-failing-set      | w | set wrong solve  | kthrun --jobs 2 "$SOLVE ok"
+run-not-regular      | - | set folder solve | kthrun --jobs 2 "$SOLVE ok"
+run-source           | - | set source       | kthrun --jobs 2 solve.cpp
+run-source-bad       | - | set              | printf 'int main( { }\n' > bad.cpp && kthrun --jobs 2 bad.cpp
+run-not-there        | w | set              | kthrun --jobs 2 ./nothere
+run-folder-program   | - | set              | mkdir sub && kthrun --jobs 2 . ./sub
+run-open-quote       | - | set solve        | kthrun --jobs 2 "$SOLVE ok'"
+run-stress-found     | w | solve            | kthrun --stress "$SOLVE wa" --seed 3 --runs 50 --max-n 5
+run-stress-passed    | - | solve            | kthrun --stress "$SOLVE ok" --seed 3 --runs 40 --max-n 6
+run-stress-large     | w | solve            | kthrun --stress "$SOLVE ok" --seed 3 --runs 4 --max-n 1000
+run-stress-norun     | - | solve            | kthrun --stress "$SOLVE norun" --seed 3 --runs 5
+run-stress-alone     | - | solve            | kthrun --seed 3 "$SOLVE ok"
+run-no-program       | w | set              | kthrun
+run-unknown-option   | w | set solve        | kthrun --foo "$SOLVE ok"
+run-jobs-missing     | w | set solve        | kthrun "$SOLVE ok" --jobs
+run-jobs-zero        | - | set solve        | kthrun --jobs 0 "$SOLVE ok"
+run-jobs-high        | - | set solve        | kthrun --jobs 1025 "$SOLVE ok"
+run-jobs-lowered     | - | set solve        | kthrun --jobs 64 "$SOLVE ok"
+run-limit-missing    | - | set solve        | kthrun "$SOLVE ok" --time-limit
+run-limit-unit       | w | set solve        | kthrun --time-limit 2.5s "$SOLVE ok"
+run-limit-zero       | - | set solve        | kthrun --time-limit 0 "$SOLVE ok"
+run-limit-point5     | - | set solve        | kthrun --jobs 2 --time-limit .5 "$SOLVE ok"
+run-limit-0.05       | - | set solve        | kthrun --jobs 2 --time-limit 0.05 "$SOLVE ok"
+run-memory-low       | - | set solve        | kthrun --memory-limit 8 "$SOLVE ok"
+run-help             | w | -                | kthrun --help
+run-version          | w | -                | kthrun --version
 EOF
 )
 
