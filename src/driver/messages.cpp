@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "../interrupt/interrupt.h"
 #include "../output/output.h"
+#include "../platform/system.h"
 #include "stdout_file.h"
 
 Progress progress;
@@ -59,7 +59,7 @@ int stop_run(const char* format, ...) {
   return 1;
 }
 
-const char* errno_text() { return errno ? std::strerror(errno) : "unknown error"; }
+const char* errno_text() { return platform::error_text(errno); }
 
 void note(const char* format, ...) {
   std::va_list args;

@@ -1,10 +1,11 @@
 #include "reader.h"
 
+#include "../platform/system.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -85,7 +86,7 @@ const char* read_failure(const ReadResult& r) {
       else
         std::snprintf(text, sizeof text, "byte %d stands where a number should", r.found);
       return text;
-    case ReadStatus::failed: return r.found ? std::strerror(r.found) : "unknown error";
+    case ReadStatus::failed: return platform::error_text(r.found);
     case ReadStatus::ok: break;
   }
   return "";

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <system_error>
 
@@ -52,7 +51,7 @@ string keep_test(const string& in, const string& answers, string& why) {
     std::FILE* f = platform::create_new_stream(tool::path(stem + ".in"));
     if (!f && errno == EEXIST) continue;
     if (!f) {
-      why = "cannot write " + stem + ".in: " + std::strerror(errno);
+      why = "cannot write " + stem + ".in: " + platform::error_text(errno);
       return "";
     }
     std::FILE* g = platform::create_new_stream(tool::path(stem + ".ans"));
@@ -62,7 +61,7 @@ string keep_test(const string& in, const string& answers, string& why) {
       std::error_code ec;
       std::filesystem::remove(tool::path(stem + ".in"), ec);
       if (e == EEXIST) continue;
-      why = "cannot write " + stem + ".ans: " + std::strerror(e);
+      why = "cannot write " + stem + ".ans: " + platform::error_text(e);
       return "";
     }
     bool in_ok = write_and_close(f, in), ans_ok = write_and_close(g, answers);
@@ -70,7 +69,7 @@ string keep_test(const string& in, const string& answers, string& why) {
     std::error_code ec;  // no half-written test stays
     std::filesystem::remove(tool::path(stem + ".in"), ec);
     std::filesystem::remove(tool::path(stem + ".ans"), ec);
-    why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + std::strerror(errno);
+    why = "cannot write " + stem + (in_ok ? ".ans: " : ".in: ") + platform::error_text(errno);
     return "";
   }
   why = "stress.in and 998 more exist";
@@ -126,7 +125,7 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
              Verdict& v) {
   std::FILE* f = platform::open(tool::path(p.in_file), "wb");
   if (!f || !write_and_close(f, in))
-    return give_up("cannot write " + p.in_file + ": " + std::strerror(errno));
+    return give_up("cannot write " + p.in_file + ": " + platform::error_text(errno));
   process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
   string why;
   std::error_code ec;

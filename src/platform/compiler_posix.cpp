@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "compiler.h"
+#include "system.h"
 
 extern char** environ;
 
@@ -44,7 +45,7 @@ int run_to_end(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   if (e != 0) {
-    why = std::strerror(e);
+    why = platform::error_text(e);
     return -1;
   }
   child = pid;

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "system.h"
 
@@ -129,7 +128,7 @@ void remove_now(const fs::path& path, bool folder) {
 }
 
 std::string replace_file(const fs::path& from, const fs::path& to) {
-  return rename(from.c_str(), to.c_str()) == 0 ? "" : std::strerror(errno);
+  return rename(from.c_str(), to.c_str()) == 0 ? "" : platform::error_text(errno);
 }
 int process_id() { return getpid(); }
 

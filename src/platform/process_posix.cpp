@@ -2,6 +2,7 @@
 // (launcher_posix.cpp) on a socket, with the run's input, output and link;
 // the link brings the keeper's report, and shutting it stops the run.
 #include "process.h"
+#include "system.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -109,7 +110,7 @@ bool prepare(std::string& why) {
   for (auto& l : links) l = -1;
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-    why = std::strerror(errno);
+    why = platform::error_text(errno);
     return false;
   }
   pid_t parent = getpid(), pid = fork();
@@ -119,7 +120,7 @@ bool prepare(std::string& why) {
   }
   close(ends[1]);
   if (pid < 0) {
-    why = std::strerror(errno);
+    why = platform::error_text(errno);
     close(ends[0]);
     return false;
   }
@@ -158,7 +159,7 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
 #endif
   int fds[3] = {open(in.c_str(), O_RDONLY | O_CLOEXEC), -1, -1}, link[2] = {-1, -1};
   if (fds[0] < 0) {
-    why = in + ": " + std::strerror(errno);
+    why = in + ": " + platform::error_text(errno);
     return -1;
   }
   fds[1] = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -167,12 +168,12 @@ int start(const std::string& program, const std::vector<std::string>& args, cons
     fds[2] = link[1];
     sent = send_request(message, fds);
   }
-  if (!sent) reason = std::strerror(errno);
+  if (!sent) reason = platform::error_text(errno);
   for (int fd : fds)
     if (fd >= 0) close(fd);
   Started s;
   if (sent && !read_whole(link[0], &s, sizeof s)) reason = "kthrun's launcher has ended";
-  if (reason.empty() && s.error) reason = std::strerror(s.error);
+  if (reason.empty() && s.error) reason = platform::error_text(s.error);
   if (!reason.empty()) {
     if (link[0] >= 0) close(link[0]);
     why = reason;

@@ -75,8 +75,9 @@ bool close_stdout_copy();
 // Writes all n bytes (a write of none counts as a full disk); false with errno set
 // (common.cpp, through each system's write_some: one write call, its count or -1).
 bool write_all(int fd, const char* data, std::size_t n);
-// The C runtime's text for an errno value; "unknown error" for 0 (common.cpp).
-std::string error_text(int error);
+// The C runtime's text for an errno value; "unknown error" for 0 (common.cpp). The
+// one source of the system's reason in a message: no other code calls strerror.
+const char* error_text(int error);
 int write_some(int fd, const char* data, unsigned n);
 // Puts what was written on the disk.
 int sync(int fd);

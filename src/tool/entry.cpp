@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "../interrupt/interrupt.h"
@@ -33,8 +32,7 @@ int answer(const std::string& text) {
   platform::print(stdout, text);
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  tool::complain(std::string("cannot write to standard output: ") +
-                 (errno ? std::strerror(errno) : "write error"));
+  tool::complain(std::string("cannot write to standard output: ") + platform::error_text(errno));
   return tool::ending.status;
 }
 
