@@ -100,7 +100,7 @@ TEST_F(ControlStream, MissingCountsRepeatTheLastOnes) {
   expect_counts("12\n2 3\n4 x", {{2, 3}, {4, 3}},
                 {"'x' in line 3 is not a number; test 12 has n = 4 and the m of test 11"});
   expect_counts("12\n2 3\n\x01", {{2, 3}, {2, 3}},
-                {"byte 1 in line 3 is not a number; test 12 repeats the counts of test 11"});
+                {"'\\x01' in line 3 is not a number; test 12 repeats the counts of test 11"});
   expect_counts("12\n2 3\n5-", {{2, 3}, {5, 3}},
                 {"'-' in line 3 has no digit after it; test 12 has n = 5 and the m of test 11"});
   expect_counts("13\n2 3\n- 5 6\n", {{2, 3}, {2, 3}, {5, 6}},
@@ -183,13 +183,13 @@ TEST_F(Batch, ControlStreamEncodings) {
       {"utf16le_blank_first", utf16(" 12 3 3 2 1", false, false), refused},
       {"utf16le_mark_only", "\xFF\xFE", refused},
       {"partial_utf8_mark", "\xEF\xBB" + golden,
-       "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
+       "kthgen: the highest test number cannot be read: '\\xEF' stands where a number should\n"},
       {"utf8_mark_after_a_blank", " \xEF\xBB\xBF" + golden,
-       "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
+       "kthgen: the highest test number cannot be read: '\\xEF' stands where a number should\n"},
       {"utf8_mark_before_a_count",
        "11 \xEF\xBB\xBF"
        "1 1",
-       "kthgen: test 11: n cannot be read: byte 239 stands where a number should\n"},
+       "kthgen: test 11: n cannot be read: '\\xEF' stands where a number should\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -29,6 +29,10 @@ std::string name(const std::filesystem::path& path);
 // "PROGRAM: what" on standard error.
 void complain(const std::string& what);
 
+// The text as a message shows it: printable ASCII (space to ~) as it is, every
+// other byte as \xHH, so that '\x01' or "7\xEF" names each byte exactly.
+std::string printable(const std::string& text);
+
 // When an argument anywhere is --help, -h (on Windows also /?, /h and -?) or
 // --version: prints the usage or "PROGRAM VERSION" on standard output and gives
 // the exit status (ending.status when that write fails). Otherwise -1.
