@@ -89,7 +89,4 @@ int wait_any(Result& result);
 // gone. Safe in a signal handler and from another thread.
 void stop_all();
 
-// The processors that this process may use.
-int cores();
-
 }  // namespace process
