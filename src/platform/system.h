@@ -21,6 +21,14 @@ std::string native(std::string text);
 
 // Whether the stream is a terminal; on Windows a console (NUL is none).
 bool is_console(std::FILE* stream);
+// The columns of the terminal or console that stream writes to; 0 when none
+// (console_*.cpp, as the two below).
+int console_columns(std::FILE* stream);
+// Whether the terminal or console that stream writes to shows ANSI colours
+// (switched on where the console needs that); false without one.
+bool console_colours(std::FILE* stream);
+// An environment variable's value in UTF-8; false when it is not set.
+bool variable(const char* name, std::string& value);
 // Writes UTF-8 text: as wide characters to a Windows console, as bytes elsewhere.
 void print(std::FILE* stream, const std::string& text);
 
