@@ -19,7 +19,7 @@ bool is_system_help_word(const std::string&) { return false; }
 std::string native(std::string text) { return text; }
 
 bool is_console(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
-void print(std::FILE* stream, const std::string& text) {
+void print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 

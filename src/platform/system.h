@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -29,8 +30,9 @@ int console_columns(std::FILE* stream);
 bool console_colours(std::FILE* stream);
 // An environment variable's value in UTF-8; false when it is not set.
 bool variable(const char* name, std::string& value);
-// Writes UTF-8 text: as wide characters to a Windows console, as bytes elsewhere.
-void print(std::FILE* stream, const std::string& text);
+// Writes UTF-8 text: as wide characters to a Windows console, as bytes elsewhere;
+// up to 512 bytes without allocating.
+void print(std::FILE* stream, std::string_view text);
 
 enum class Shell { unknown, cmd, powershell, posix };
 // The shell that started the program, as far as it can be known: on Windows

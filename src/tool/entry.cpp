@@ -20,10 +20,7 @@ int out_of_memory() {
   interrupt::block();
   interrupt::remove_paths();
   std::fflush(stdout);  // the lines so far come first where both streams go to one file
-  std::fputs(tool::program, stderr);
-  std::fputs(": ", stderr);
-  std::fputs(tool::ending.out_of_memory, stderr);
-  std::fputs("\n", stderr);
+  tool::complain(tool::ending.out_of_memory);
   return tool::ending.status;
 }
 

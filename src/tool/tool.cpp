@@ -2,6 +2,8 @@
 // standard error that every message is, and bytes as a message shows them.
 #include "tool.h"
 
+#include <cstring>
+
 #include "../platform/system.h"
 
 namespace fs = std::filesystem;
@@ -13,8 +15,19 @@ const char* program = "";
 fs::path path(const std::string& name) { return fs::u8path(name); }
 std::string name(const fs::path& path) { return path.u8string(); }
 
-void complain(const std::string& what) {
-  platform::print(stderr, std::string(program) + ": " + what + "\n");
+void complain(std::string_view what) {
+  char line[512];
+  std::size_t name = std::strlen(program), size = name + 2 + what.size() + 1;
+  if (size > sizeof line) return platform::print(stderr, message(what));
+  std::memcpy(line, program, name);
+  std::memcpy(line + name, ": ", 2);
+  std::memcpy(line + name + 2, what.data(), what.size());
+  line[size - 1] = '\n';
+  platform::print(stderr, std::string_view(line, size));
+}
+
+std::string message(std::string_view what) {
+  return std::string(program) + ": " + std::string(what) + "\n";
 }
 
 std::string printable(const std::string& text) {
