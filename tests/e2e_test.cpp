@@ -375,6 +375,14 @@ const FaultCase fault_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(fault_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A message longer than the writer's buffers on the stack is written whole, as one line.
+TEST_F(Batch, ALongMessageIsWrittenWhole) {
+  std::string seed = "1" + std::string(600, 'x');
+  Outcome r = run("11 1 1", seed.c_str());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kthgen: KTHGEN_SEED is \"" + seed + "\": 'x' is not a digit\n");
+}
+
 // One test at a time the run truncates .12.in before it reads the bad pair; a
 // parallel batch reads the pair first and leaves the old file as it was.
 TEST_F(Batch, FailingTestRemovesAFileItTruncated) {
