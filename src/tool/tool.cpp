@@ -17,11 +17,11 @@ std::string name(const fs::path& path) { return path.u8string(); }
 
 void complain(std::string_view what) {
   char line[512];
-  std::size_t name = std::strlen(program), size = name + 2 + what.size() + 1;
+  std::size_t at = std::strlen(program), size = at + 2 + what.size() + 1;
   if (size > sizeof line) return platform::print(stderr, message(what));
-  std::memcpy(line, program, name);
-  std::memcpy(line + name, ": ", 2);
-  std::memcpy(line + name + 2, what.data(), what.size());
+  std::memcpy(line, program, at);
+  std::memcpy(line + at, ": ", 2);
+  std::memcpy(line + at + 2, what.data(), what.size());
   line[size - 1] = '\n';
   platform::print(stderr, std::string_view(line, size));
 }
