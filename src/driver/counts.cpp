@@ -3,10 +3,10 @@
 // counts' limits.
 #include "counts.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "../interrupt/interrupt.h"
+#include "../tool/tool.h"
 #include "messages.h"
 #include "tables.h"
 
@@ -49,10 +49,9 @@ void note_stop(int test_no, int last_test, int n) {
   int found = control.stop.found, line = control.stop_line;
   if (control.stop.status == ReadStatus::lone_sign)
     std::snprintf(what, sizeof what, "'%c' in line %d has no digit after it", found, line);
-  else if (std::isprint(found))
-    std::snprintf(what, sizeof what, "'%c' in line %d is not a number", found, line);
   else
-    std::snprintf(what, sizeof what, "byte %d in line %d is not a number", found, line);
+    std::snprintf(what, sizeof what, "'%s' in line %d is not a number",
+                  tool::printable(std::string(1, static_cast<char>(found))).c_str(), line);
   if (control.n_from == test_no)
     std::snprintf(got, sizeof got, "test %d has n = %d and the m of test %d", test_no, n,
                   control.m_from);

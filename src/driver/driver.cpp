@@ -17,6 +17,7 @@
 #include "../output/output.h"
 #include "../platform/system.h"
 #include "../solver/solver.h"
+#include "../tool/tool.h"
 #include "counts.h"
 #include "jobs.h"
 #include "messages.h"
@@ -94,7 +95,7 @@ int begin(const std::vector<ShapedTests>& shaped, int& last_test) {
   std::uint32_t seed = 0;
   const char* seed_text = std::getenv("KTHGEN_SEED");
   if (std::string why = seed_text ? parse_seed(seed_text, seed) : ""; !why.empty())
-    return stop_run("KTHGEN_SEED is \"%s\": %s", printable(seed_text).c_str(), why.c_str());
+    return stop_run("KTHGEN_SEED is \"%s\": %s", tool::printable(seed_text).c_str(), why.c_str());
   folder_lock::State lock = folder_lock::take(".");
   if (lock == folder_lock::State::busy)
     return stop_run("another kthgen or kthpack is writing into this folder");

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -174,8 +173,7 @@ int tool::run(const std::vector<std::string>& words) {
   hold_streams();
   errno = 0;
   if (file >= 0 && !platform::reopen_stdin(tool::path(words[file])))
-    return refuse("cannot open " + words[file] + ": " +
-                  (errno ? std::strerror(errno) : "unknown error"));
+    return refuse("cannot open " + words[file] + ": " + platform::error_text(errno));
   if (file >= 0 && !hold(held_files, 0, "the control file " + words[file])) throw std::bad_alloc();
   return run_batch(shaped, platform::is_console(stderr) && !platform::is_console(stdin),
                    platform::is_console(stdin) ? 1 : jobs);

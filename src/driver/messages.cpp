@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "../interrupt/interrupt.h"
 #include "../output/output.h"
+#include "../platform/system.h"
+#include "../tool/tool.h"
 #include "stdout_file.h"
 
 tool::ProgressLine progress;
@@ -19,18 +20,29 @@ namespace {
 
 std::string* held;  // where the lines go while a parallel batch reads ahead of its tests
 
-// "kthgen: ", the kind, then the formatted text as one line on standard error.
+// "kthgen: ", the kind, then the formatted text as one line on standard error
+// (through tool::complain), or held. A short line allocates nothing on its way
+// out, so that out of memory can be reported; a longer one is written whole.
 void say(const char* kind, const char* format, std::va_list args) {
+  char text[480];
+  std::va_list again;
+  va_copy(again, args);
+  int k = std::snprintf(text, sizeof text, "%s", kind);
+  int n = std::vsnprintf(text + k, sizeof text - k, format, args);
+  std::string longer;
+  if (n >= 0 && k + n >= static_cast<int>(sizeof text)) {
+    longer.assign(kind).resize(k + n + 1);
+    std::vsnprintf(&longer[k], n + 1, format, again);
+    longer.pop_back();
+  }
+  va_end(again);
+  std::string_view line = longer.empty() ? std::string_view(text) : std::string_view(longer);
   if (held) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    *held += std::string("kthgen: ") + kind + text + "\n";
+    *held += tool::message(line);
     return;
   }
   erase_progress();
-  std::fprintf(stderr, "kthgen: %s", kind);
-  std::vfprintf(stderr, format, args);
-  std::fputc('\n', stderr);
+  tool::complain(line);
 }
 
 }  // namespace
@@ -39,7 +51,7 @@ void hold_messages(std::string* into) { held = into; }
 
 void show_held(const std::string& lines) {
   erase_progress();
-  std::fputs(lines.c_str(), stderr);
+  platform::print(stderr, lines);
 }
 
 int stop_run(const char* format, ...) {
@@ -56,7 +68,7 @@ int stop_run(const char* format, ...) {
   return 1;
 }
 
-const char* errno_text() { return errno ? std::strerror(errno) : "unknown error"; }
+const char* errno_text() { return platform::error_text(errno); }
 
 void note(const char* format, ...) {
   std::va_list args;

@@ -1,10 +1,12 @@
 #include "reader.h"
 
+#include "../platform/system.h"
+#include "../tool/tool.h"
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -80,12 +82,10 @@ const char* read_failure(const ReadResult& r) {
       std::snprintf(text, sizeof text, "'%c' has no digit after it", r.found);
       return text;
     case ReadStatus::not_a_number:
-      if (std::isprint(r.found))
-        std::snprintf(text, sizeof text, "'%c' stands where a number should", r.found);
-      else
-        std::snprintf(text, sizeof text, "byte %d stands where a number should", r.found);
+      std::snprintf(text, sizeof text, "'%s' stands where a number should",
+                    tool::printable(std::string(1, static_cast<char>(r.found))).c_str());
       return text;
-    case ReadStatus::failed: return r.found ? std::strerror(r.found) : "unknown error";
+    case ReadStatus::failed: return platform::error_text(r.found);
     case ReadStatus::ok: break;
   }
   return "";

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-// The text with each byte outside printable ASCII written as \xHH.
-std::string printable(const std::string& text);
 // Parses KTHGEN_SEED: 1 to 10 digits with a value of at most 4294967295,
 // blanks and tabs around them ignored. Returns why it is refused, or "".
 std::string parse_seed(const std::string& text, std::uint32_t& seed);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -44,11 +43,11 @@ string write_new(const fs::path& path, const string& text) {
   errno = 0;
   string name = tool::name(path);  // made before the section, as create_file wants
   int fd = interrupt::create_file(path, name.c_str());
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) return platform::error_text(errno);
   string why;
-  if (!platform::write_all(fd, text.data(), text.size())) why = std::strerror(errno);
+  if (!platform::write_all(fd, text.data(), text.size())) why = platform::error_text(errno);
   errno = 0;
-  if (!finish(fd) && why.empty()) why = std::strerror(errno ? errno : EIO);
+  if (!finish(fd) && why.empty()) why = platform::error_text(errno ? errno : EIO);
   return why;
 }
 
@@ -111,7 +110,7 @@ int write_answer_files(const std::vector<string>& inputs) {
   }
   interrupt::settle();
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    return tool::complain(string("cannot write the list of files: ") + std::strerror(errno) +
+    return tool::complain(string("cannot write the list of files: ") + platform::error_text(errno) +
                           "; the answer files of the passing inputs are written"),
            2;
   return status;

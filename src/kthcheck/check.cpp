@@ -4,6 +4,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "../tool/tool.h"
+
 namespace {
 
 using std::string;
@@ -17,8 +19,7 @@ string quoted(string_view s) {
 string describe(char c) {
   if (c == ' ') return "a blank";
   if (c == '\t') return "a tab";
-  if (c >= 33 && c < 127) return string("'") + c + "'";
-  return "byte " + std::to_string(static_cast<unsigned char>(c));
+  return "'" + tool::printable(string(1, c)) + "'";
 }
 
 string range(long long lo, long long hi) {

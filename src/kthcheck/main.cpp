@@ -84,7 +84,7 @@ int write_answers(const std::string& name) {
   std::string text;
   for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + '\n';
   platform::print(stdout, text);
-  if (!flushed()) error(std::string("cannot write the answers: ") + std::strerror(errno));
+  if (!flushed()) error(std::string("cannot write the answers: ") + platform::error_text(errno));
   return status;
 }
 
@@ -200,7 +200,7 @@ int check_tests(const Options& o, const std::vector<Entry>& entries) {
   if (o.report) coverage.time_models(trial::cpu());
   if (o.report)
     for (const std::string& line : coverage.lines()) platform::print(stdout, line + "\n");
-  if (!flushed()) error(std::string("cannot write the verdicts: ") + std::strerror(errno));
+  if (!flushed()) error(std::string("cannot write the verdicts: ") + platform::error_text(errno));
   return status;
 }
 

@@ -1,7 +1,6 @@
 // kthpack: checks a test set as kthcheck does, then writes it in a judge's layout.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 #include "../interrupt/interrupt.h"
@@ -162,7 +161,7 @@ int finish(Run& r) {
   }
   if (!removal.empty()) return refuse(2, removal + "; the new set is in place");
   if (err)
-    return refuse(2, string("cannot write the list of files: ") + std::strerror(err) +
+    return refuse(2, string("cannot write the list of files: ") + platform::error_text(err) +
                          "; the set is complete in " + o.dest_name);
   return 0;
 }

@@ -58,7 +58,7 @@ const Language* language_of(const string& command) {
 vector<string> command_of(const char* variable, const char* fallback,
                           const vector<std::pair<string, string>>& values) {
   string text = fallback;
-  if (variable) process::variable(variable, text);
+  if (variable) platform::variable(variable, text);
   vector<string> words;
   string unclosed;
   if (!process::split(text, words, unclosed)) words.clear();  // an open quote: as if empty
@@ -139,7 +139,7 @@ string prepare_source(Solution& p, const Language& l, const string& folder, bool
     return string(l.run_variable ? l.run_variable : "{program}") +
            " is empty or leaves a quote open";
   p.path = process::locate(words[0], why);
-  if (p.path.empty() && l.fallback && !process::variable(l.run_variable, unused)) {
+  if (p.path.empty() && l.fallback && !platform::variable(l.run_variable, unused)) {
     vector<string> other = command_of(nullptr, l.fallback, values);
     tried = ", else " + joined(other);
     if (!(p.path = process::locate(other[0], unused)).empty()) words = other;

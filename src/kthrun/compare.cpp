@@ -1,5 +1,7 @@
 #include "compare.h"
 
+#include "../tool/tool.h"
+
 namespace {
 
 bool blank(char c) {
@@ -22,11 +24,9 @@ struct Tokens {
   }
 };
 
-// A token as a message shows it: cut short, with bytes that are not printable ASCII as '?'.
+// A token as a message shows it: its first 24 bytes, those outside printable ASCII as \xHH.
 std::string shown(const std::string& token) {
-  std::string s = token.substr(0, 24);
-  for (char& c : s)
-    if (c < 0x21 || c > 0x7e) c = '?';
+  std::string s = tool::printable(token.substr(0, 24));
   return token.size() > 24 ? s + "..." : s;
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <system_error>
 
 #include "../interrupt/interrupt.h"
@@ -177,8 +176,7 @@ int print_results(const Options& o, const vector<Entry>& tests,
   platform::print(stdout, text);
   errno = 0;
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    tool::complain(string("cannot write the results: ") +
-                   (errno ? std::strerror(errno) : "write error"));
+    tool::complain(string("cannot write the results: ") + platform::error_text(errno));
     return 2;
   }
   return all_held ? 0 : 1;

@@ -5,6 +5,7 @@
 
 #include "../lock/lock.h"
 #include "../platform/system.h"
+#include "../platform/thread.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
 #include "kthrun.h"
@@ -57,7 +58,7 @@ void fit_jobs(Options& o) {
     o.jobs = 1;
     return;
   }
-  int cores = process::cores(), most = std::min(cores, process::MAX_RUNS);
+  int cores = platform::cores(), most = std::min(cores, process::MAX_RUNS);
   if (o.jobs == 0) {
     o.jobs = std::clamp(cores / 2, 1, process::MAX_RUNS);
   } else if (o.jobs > most) {  // --jobs reaches 1024; the runs held at once do not

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "../platform/compiler.h"
 #include "../platform/system.h"
 #include "../tool/tool.h"
 
@@ -136,12 +135,12 @@ string table_for(const Options& o, const vector<vector<TestRun>>& runs,
                  const vector<Entry>& tests) {
   bool console = platform::is_console(stdout);
   if (!o.table && (!console || o.programs.size() < 2)) return "";
-  int width = process::console_columns(stdout);
+  int width = platform::console_columns(stdout);
   string value;
-  if (width <= 0 && process::variable("COLUMNS", value)) width = std::atoi(value.c_str());
+  if (width <= 0 && platform::variable("COLUMNS", value)) width = std::atoi(value.c_str());
   if (width <= 0) width = 80;
   bool colour =
-      console && !process::variable("NO_COLOR", value) && process::console_colours(stdout);
+      console && !platform::variable("NO_COLOR", value) && platform::console_colours(stdout);
   string text = runs_table(o, runs, tests, width, colour);
   if (!o.table && text != runs_table(o, runs, tests, 0, colour)) return "";  // folded: not unasked
   return text;

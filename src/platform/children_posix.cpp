@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 #include "children.h"
 #include "system.h"
@@ -31,7 +30,7 @@ int start_child(const std::vector<std::string>& args, std::string& why) {
   ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
   int in[2] = {-1, -1}, err[2] = {-1, -1};
   if (slot == MAX_CHILDREN || len <= 0 || pipe2(in, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-    why = slot == MAX_CHILDREN ? "too many at once" : std::strerror(errno);
+    why = slot == MAX_CHILDREN ? "too many at once" : platform::error_text(errno);
     for (int fd : {in[0], in[1], err[0], err[1]})
       if (fd >= 0) ::close(fd);
     return -1;
@@ -59,7 +58,7 @@ int start_child(const std::vector<std::string>& args, std::string& why) {
   if (pid < 0) {
     ::close(in[1]);
     ::close(err[0]);
-    why = std::strerror(error);
+    why = platform::error_text(error);
     return -1;
   }
   children[slot].to = in[1];

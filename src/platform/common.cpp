@@ -19,6 +19,8 @@ bool write_all(int fd, const char* data, std::size_t n) {
   return true;
 }
 
-std::string error_text(int error) { return error ? std::strerror(error) : "unknown error"; }
+// Every message's text for an errno value: 0, which a failure that the C runtime did not
+// explain leaves, reads "unknown error" and not strerror's "Success".
+const char* error_text(int error) { return error ? std::strerror(error) : "unknown error"; }
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 #pragma once
-// Running a program to its end with its messages kept (kthrun's compilers),
-// and the console's width, colours and environment variables that kthrun
-// reads: one file per system (compiler_posix.cpp, compiler_windows.cpp).
-#include <cstdio>
+// Running a program to its end with its messages kept (kthrun's compilers):
+// one file per system (compiler_posix.cpp, compiler_windows.cpp).
 #include <string>
 #include <vector>
 
@@ -17,15 +15,5 @@ int run_to_end(const std::string& program, const std::vector<std::string>& args,
 
 // Ends the program that run_to_end waits for, if any. Safe in a signal handler.
 void stop_run_to_end();
-
-// The columns of the terminal or console that stream writes to; 0 when none.
-int console_columns(std::FILE* stream);
-
-// Whether the terminal or console that stream writes to shows ANSI colours
-// (switched on where the console needs that); false without one.
-bool console_colours(std::FILE* stream);
-
-// An environment variable's value in UTF-8; false when it is not set.
-bool variable(const char* name, std::string& value);
 
 }  // namespace process

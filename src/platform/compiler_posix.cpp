@@ -1,16 +1,14 @@
 // Linux's side of compiler.h: a compiler run to its end with its messages in a
-// file, the terminal's width and the environment.
+// file.
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "compiler.h"
+#include "system.h"
 
 extern char** environ;
 
@@ -44,7 +42,7 @@ int run_to_end(const std::string& program, const std::vector<std::string>& args,
   posix_spawn_file_actions_destroy(&files);
   posix_spawnattr_destroy(&attributes);
   if (e != 0) {
-    why = std::strerror(e);
+    why = platform::error_text(e);
     return -1;
   }
   child = pid;
@@ -57,23 +55,6 @@ int run_to_end(const std::string& program, const std::vector<std::string>& args,
 
 void stop_run_to_end() {
   if (child > 0) kill(child, SIGKILL);
-}
-
-int console_columns(std::FILE* stream) {
-  struct winsize w = {};
-  if (!isatty(fileno(stream)) || ioctl(fileno(stream), TIOCGWINSZ, &w) != 0) return 0;
-  return w.ws_col;
-}
-
-bool console_colours(std::FILE* stream) {
-  const char* term = std::getenv("TERM");
-  return isatty(fileno(stream)) && term && *term && std::strcmp(term, "dumb") != 0;
-}
-
-bool variable(const char* name, std::string& value) {
-  const char* v = std::getenv(name);
-  if (v) value = v;
-  return v != nullptr;
 }
 
 }  // namespace process

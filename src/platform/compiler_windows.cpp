@@ -1,10 +1,6 @@
 // Windows' side of compiler.h: a compiler run to its end with its messages in
-// a file, the console's width and colours, and the environment in UTF-16.
+// a file.
 #include <windows.h>
-
-#include <io.h>
-
-#include <cstdlib>
 
 #include "compiler.h"
 #include "process.h"
@@ -57,26 +53,6 @@ int run_to_end(const std::string& program, const std::vector<std::string>& args,
 
 void stop_run_to_end() {
   if (HANDLE h = child) TerminateProcess(h, 1);
-}
-
-int console_columns(std::FILE* stream) {
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  if (!GetConsoleScreenBufferInfo(h, &info)) return 0;
-  return info.srWindow.Right - info.srWindow.Left + 1;
-}
-
-bool console_colours(std::FILE* stream) {
-  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  DWORD mode;
-  if (!GetConsoleMode(h, &mode)) return false;
-  return SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-}
-
-bool variable(const char* name, std::string& value) {
-  const wchar_t* v = _wgetenv(platform::wide(name).c_str());
-  if (v) value = platform::narrow(v);
-  return v != nullptr;
 }
 
 }  // namespace process

@@ -5,10 +5,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include "process.h"
+#include "system.h"
 
 namespace process {
 namespace {
@@ -26,7 +26,7 @@ std::string locate(const std::string& word, std::string& why) {
   if (!folder && stat(("./" + word).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return "./" + word;
   if (folder) {
     if (stat(word.c_str(), &st) != 0) {
-      why = std::strerror(errno);
+      why = platform::error_text(errno);
       return "";
     }
     return word;
@@ -70,14 +70,14 @@ std::string interpreter(const std::string& path, std::string& looked_up) {
 
 std::string startable(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (stat(path.c_str(), &st) != 0) return platform::error_text(errno);
   if (S_ISDIR(st.st_mode)) return "is a folder";
   if (!S_ISREG(st.st_mode)) return "is not a file";
-  if (access(path.c_str(), X_OK) != 0) return std::strerror(errno);
+  if (access(path.c_str(), X_OK) != 0) return platform::error_text(errno);
   std::string looked_up, name = interpreter(path, looked_up), why;
   if (name.empty()) return "";
   if (access(name.c_str(), X_OK) != 0)
-    return "its interpreter " + name + ": " + std::strerror(errno);
+    return "its interpreter " + name + ": " + platform::error_text(errno);
   if (!looked_up.empty() && looked_up.find('/') == std::string::npos &&
       locate(looked_up, why).empty())
     return "its interpreter " + looked_up + ": " + why;

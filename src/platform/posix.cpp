@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "system.h"
 
@@ -20,7 +19,7 @@ bool is_system_help_word(const std::string&) { return false; }
 std::string native(std::string text) { return text; }
 
 bool is_console(std::FILE* stream) { return isatty(fileno(stream)) != 0; }
-void print(std::FILE* stream, const std::string& text) {
+void print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
@@ -129,7 +128,7 @@ void remove_now(const fs::path& path, bool folder) {
 }
 
 std::string replace_file(const fs::path& from, const fs::path& to) {
-  return rename(from.c_str(), to.c_str()) == 0 ? "" : std::strerror(errno);
+  return rename(from.c_str(), to.c_str()) == 0 ? "" : platform::error_text(errno);
 }
 int process_id() { return getpid(); }
 

@@ -97,7 +97,4 @@ int wait_any(Outcome& outcome);
 // gone. Safe in a signal handler and from another thread.
 void stop_all();
 
-// The processors that this process may use.
-int cores();
-
 }  // namespace process

@@ -2,6 +2,7 @@
 // (launcher_posix.cpp) on a socket, with the run's input, output and link;
 // the link brings the keeper's report, and shutting it stops the run.
 #include "process.h"
+#include "system.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,9 +19,6 @@
 #include "system.h"
 #ifdef __GLIBC__
 #include <malloc.h>
-#endif
-#ifdef __linux__
-#include <sched.h>
 #endif
 
 namespace process {
@@ -200,14 +198,5 @@ void stop_all() {
 }
 
 bool measures_cpu() { return true; }
-
-int cores() {
-#ifdef __linux__
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 0 ? CPU_COUNT(&set) : 1;
-#endif
-  long n = sysconf(_SC_NPROCESSORS_ONLN);
-  return n > 0 ? static_cast<int>(n) : 1;
-}
 
 }  // namespace process

@@ -226,16 +226,4 @@ void stop_all() {
     if (r.process) WaitForSingleObject(r.process, 5000);
 }
 
-int cores() {
-  DWORD_PTR mine = 0, all = 0;
-  if (GetProcessAffinityMask(GetCurrentProcess(), &mine, &all) && mine) {
-    int n = 0;
-    for (; mine; mine &= mine - 1) n++;
-    return n;
-  }
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  return info.dwNumberOfProcessors > 0 ? static_cast<int>(info.dwNumberOfProcessors) : 1;
-}
-
 }  // namespace process

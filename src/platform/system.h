@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -21,8 +22,17 @@ std::string native(std::string text);
 
 // Whether the stream is a terminal; on Windows a console (NUL is none).
 bool is_console(std::FILE* stream);
-// Writes UTF-8 text: as wide characters to a Windows console, as bytes elsewhere.
-void print(std::FILE* stream, const std::string& text);
+// The columns of the terminal or console that stream writes to; 0 when none
+// (console_*.cpp, as the two below).
+int console_columns(std::FILE* stream);
+// Whether the terminal or console that stream writes to shows ANSI colours
+// (switched on where the console needs that); false without one.
+bool console_colours(std::FILE* stream);
+// An environment variable's value in UTF-8; false when it is not set.
+bool variable(const char* name, std::string& value);
+// Writes UTF-8 text: as wide characters to a Windows console, as bytes elsewhere;
+// up to 512 bytes without allocating.
+void print(std::FILE* stream, std::string_view text);
 
 enum class Shell { unknown, cmd, powershell, posix };
 // The shell that started the program, as far as it can be known: on Windows
@@ -75,8 +85,9 @@ bool close_stdout_copy();
 // Writes all n bytes (a write of none counts as a full disk); false with errno set
 // (common.cpp, through each system's write_some: one write call, its count or -1).
 bool write_all(int fd, const char* data, std::size_t n);
-// The C runtime's text for an errno value; "unknown error" for 0 (common.cpp).
-std::string error_text(int error);
+// The C runtime's text for an errno value; "unknown error" for 0 (common.cpp). The
+// one source of the system's reason in a message: no other code calls strerror.
+const char* error_text(int error);
 int write_some(int fd, const char* data, unsigned n);
 // Puts what was written on the disk.
 int sync(int fd);

@@ -22,7 +22,9 @@ bool start_thread(Thread& t, void (*run)(void*), void* arg,
 // Waits for the thread to end.
 void join_thread(Thread& t);
 
-// The processors that this process may run on (1 at least).
+// The processors that this process may run on (1 at least): its affinity mask on
+// both systems, such as taskset or start /affinity set it. The one count of
+// processors for every program (kthgen's workers, the set's checks, kthrun's runs).
 int cores();
 // How many threads (this one among them) the memory holds when each may take
 // `bytes` and each new one has a stack of stack_bytes: by the physical memory

@@ -67,14 +67,18 @@ bool is_console(std::FILE* stream) {
   return GetConsoleMode(handle_of(stream), &mode) != 0;
 }
 
-void print(std::FILE* stream, const std::string& text) {
-  if (is_console(stream)) {
-    std::wstring w = wide(text);
-    DWORD written;
-    WriteConsoleW(handle_of(stream), w.data(), static_cast<DWORD>(w.size()), &written, nullptr);
+void print(std::FILE* stream, std::string_view text) {
+  if (!is_console(stream)) {
+    std::fwrite(text.data(), 1, text.size(), stream);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), stream);
+  wchar_t line[512];  // a message's line without allocating, out of memory's too
+  std::wstring longer(text.size() > 512 ? text.size() : 0, L'\0');
+  wchar_t* w = text.size() > 512 ? longer.data() : line;
+  int size = static_cast<int>(text.size());
+  int n = size ? MultiByteToWideChar(CP_UTF8, 0, text.data(), size, w, size) : 0;
+  DWORD written;
+  WriteConsoleW(handle_of(stream), w, static_cast<DWORD>(n), &written, nullptr);
 }
 
 // The entry of process id in a snapshot of every process, or false.

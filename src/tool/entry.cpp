@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "../interrupt/interrupt.h"
@@ -22,10 +21,7 @@ int out_of_memory() {
   interrupt::block();
   interrupt::remove_paths();
   std::fflush(stdout);  // the lines so far come first where both streams go to one file
-  std::fputs(tool::program, stderr);
-  std::fputs(": ", stderr);
-  std::fputs(tool::ending.out_of_memory, stderr);
-  std::fputs("\n", stderr);
+  tool::complain(tool::ending.out_of_memory);
   return tool::ending.status;
 }
 
@@ -34,8 +30,7 @@ int answer(const std::string& text) {
   platform::print(stdout, text);
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  tool::complain(std::string("cannot write to standard output: ") +
-                 (errno ? std::strerror(errno) : "write error"));
+  tool::complain(std::string("cannot write to standard output: ") + platform::error_text(errno));
   return tool::ending.status;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tool {
@@ -26,8 +27,16 @@ extern const Ending ending;
 std::filesystem::path path(const std::string& name);
 std::string name(const std::filesystem::path& path);
 
-// "PROGRAM: what" on standard error.
-void complain(const std::string& what);
+// "PROGRAM: what" as one line on standard error, in one write: the way out of
+// every message of the four programs (kthgen's notes and failures too). A line
+// of up to 512 bytes is written without allocating, out of memory's among them.
+void complain(std::string_view what);
+// The same line as text, for the messages that a run holds back to write later.
+std::string message(std::string_view what);
+
+// The text as a message shows it: printable ASCII (space to ~) as it is, every
+// other byte as \xHH, so that '\x01' or "7\xEF" names each byte exactly.
+std::string printable(const std::string& text);
 
 // When an argument anywhere is --help, -h (on Windows also /?, /h and -?) or
 // --version: prints the usage or "PROGRAM VERSION" on standard output and gives

@@ -136,7 +136,7 @@ TEST(Reader, SaysWhyAReadFailed) {
   f = stream_of(
       "\xEF\xBB"
       "1");
-  EXPECT_STREQ(read_failure(read_first_int(f)), "byte 239 stands where a number should");
+  EXPECT_STREQ(read_failure(read_first_int(f)), "'\\xEF' stands where a number should");
   std::fclose(f);
 }
 

@@ -100,7 +100,7 @@ TEST_F(ControlStream, MissingCountsRepeatTheLastOnes) {
   expect_counts("12\n2 3\n4 x", {{2, 3}, {4, 3}},
                 {"'x' in line 3 is not a number; test 12 has n = 4 and the m of test 11"});
   expect_counts("12\n2 3\n\x01", {{2, 3}, {2, 3}},
-                {"byte 1 in line 3 is not a number; test 12 repeats the counts of test 11"});
+                {"'\\x01' in line 3 is not a number; test 12 repeats the counts of test 11"});
   expect_counts("12\n2 3\n5-", {{2, 3}, {5, 3}},
                 {"'-' in line 3 has no digit after it; test 12 has n = 5 and the m of test 11"});
   expect_counts("13\n2 3\n- 5 6\n", {{2, 3}, {2, 3}, {5, 6}},
@@ -183,13 +183,13 @@ TEST_F(Batch, ControlStreamEncodings) {
       {"utf16le_blank_first", utf16(" 12 3 3 2 1", false, false), refused},
       {"utf16le_mark_only", "\xFF\xFE", refused},
       {"partial_utf8_mark", "\xEF\xBB" + golden,
-       "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
+       "kthgen: the highest test number cannot be read: '\\xEF' stands where a number should\n"},
       {"utf8_mark_after_a_blank", " \xEF\xBB\xBF" + golden,
-       "kthgen: the highest test number cannot be read: byte 239 stands where a number should\n"},
+       "kthgen: the highest test number cannot be read: '\\xEF' stands where a number should\n"},
       {"utf8_mark_before_a_count",
        "11 \xEF\xBB\xBF"
        "1 1",
-       "kthgen: test 11: n cannot be read: byte 239 stands where a number should\n"},
+       "kthgen: test 11: n cannot be read: '\\xEF' stands where a number should\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -374,6 +374,14 @@ const FaultCase fault_cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(fault_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A message longer than the writer's buffers on the stack is written whole, as one line.
+TEST_F(Batch, ALongMessageIsWrittenWhole) {
+  std::string seed = "1" + std::string(600, 'x');
+  Outcome r = run("11 1 1", seed.c_str());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "kthgen: KTHGEN_SEED is \"" + seed + "\": 'x' is not a digit\n");
+}
 
 // One test at a time the run truncates .12.in before it reads the bad pair; a
 // parallel batch reads the pair first and leaves the old file as it was.

@@ -147,7 +147,7 @@ TEST(Kthcheck, JudgesEachFixture) {
                    6),
        OUT, ".t.in is UTF-16 text"},
       {"zero bytes", std::string("\0\0\n", 3), OUT,
-       ".t.in line 1: expected a digit, found byte 0 at column 1"},
+       ".t.in line 1: expected a digit, found '\\x00' at column 1"},
       {"answers with a byte-order mark", IN,
        "\xef\xbb\xbf"
        "3\n1\n2\n",

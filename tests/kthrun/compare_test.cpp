@@ -21,7 +21,7 @@ TEST(FirstDifference, TokenByToken) {
       {"10\n", "010\n", "line 1: expected 10, got 010"},       // tokens, not numbers
       {"1\n", "123456789012345678901234567890\n",
        "line 1: expected 1, got 123456789012345678901234..."},
-      {"1\n", "\x01\xff\n", "line 1: expected 1, got ??"},
+      {"1\n", "\x01\xff\n", "line 1: expected 1, got \\x01\\xFF"},
   };
   for (const Case& c : cases) EXPECT_EQ(first_difference(c.expected, c.got), c.difference) << c.got;
 }
