@@ -10,7 +10,7 @@
 #include "../platform/system.h"
 #include "../reference/reference.h"
 #include "../tool/tool.h"
-#include "testset.h"
+#include "../testset/testset.h"
 
 namespace fs = std::filesystem;
 using std::string;

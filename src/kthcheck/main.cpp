@@ -9,7 +9,7 @@
 #include "../tool/tool.h"
 #include "answers.h"
 #include "report.h"
-#include "testset.h"
+#include "../testset/testset.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../kthcheck/testset.h"
+#include "../testset/testset.h"
 
 namespace pack {
 

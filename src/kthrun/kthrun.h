@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../kthcheck/testset.h"
+#include "../testset/testset.h"
 #include "runner.h"
 #include "stress.h"
 
