@@ -124,9 +124,4 @@ string leftover(const Target& t) {
   return "";
 }
 
-string with_slash(string shown) {
-  if (shown.back() != '/' && shown.back() != '\\') shown += platform::native("/");
-  return shown;
-}
-
 }  // namespace pack

@@ -125,7 +125,7 @@ int open_dest(Run& r) {
 // Checks the set, then copies it into the targets; 0 or the status.
 int write_set(Run& r) {
   const Options& o = r.o;
-  if (int status = check_set(r.entries, r.sample, o, r.targets, r.plan)) return give_up(status, "");
+  if (int status = plan_set(r.entries, r.sample, o, r.targets, r.plan)) return give_up(status, "");
   std::fflush(stdout);
   string removed = r.dest_existed ? "what it wrote into " + o.dest_name : o.dest_name;
   interrupt::set_message(("kthpack: interrupted; " + removed + " was removed").c_str());

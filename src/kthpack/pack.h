@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../testset/testset.h"
+#include "../testset/set_check.h"
 
 namespace pack {
 
@@ -88,8 +88,6 @@ std::string kept_samples(Target t);
 std::string leftover(const Target& t);
 // What a run cut off before it gave a new folder its name left beside it.
 std::string cut_off_new(const std::string& side_shown, const std::string& shown);
-// The name with a separator after it, '\\' on Windows, unless it ends with one.
-std::string with_slash(std::string shown);
 
 // destination.cpp
 // Whether path lies in folder or is it: by their resolved names, and by the
@@ -113,9 +111,9 @@ std::string make_targets(const std::filesystem::path& dest, const std::string& d
                          const std::vector<Target>& targets);
 
 // plan.cpp
-// Judges every test into the plan; a status other than 0 when any fails.
-int check_set(const std::vector<Entry>& entries, const std::vector<char>& sample, const Options& o,
-              const std::vector<Target>& targets, Plan& plan);
+// Checks every test into the plan; a status other than 0 when any fails.
+int plan_set(const std::vector<Entry>& entries, const std::vector<char>& sample, const Options& o,
+             const std::vector<Target>& targets, Plan& plan);
 // Copies the planned files; the status of a failure (after its message), else 0.
 int copy_set(const Plan& plan, const Options& o, const std::vector<Target>& targets,
              std::string& summary);
