@@ -15,13 +15,11 @@
 
 namespace pack {
 
-enum class Kind { kattis, polygon, plain };
-
 struct Options {
   bool crlf = false, replace = false, samples_given = false;
   int jobs = 0;         // 0: one thread per core
   std::string samples;  // LIST
-  Kind kind = Kind::kattis;
+  TestLayout kind = TestLayout::kattis;
   std::string source_name, dest_name;  // source_name: the first of sources
   std::vector<std::string> sources;
 };
@@ -71,8 +69,6 @@ std::string pick_samples(const std::string& list, const std::vector<Entry>& entr
 bool all_digits(const std::string& s, std::size_t from, std::size_t to);
 
 // layouts.cpp
-// Whether a name in a target folder is a test file of the layout.
-bool test_file(Kind kind, const std::string& n);
 // Where two tests of the set have one number (a Kattis package's data/sample/01
 // beside data/secret/01), every test is numbered anew from 1 in the set's
 // order, the samples first. True when it renumbered.
@@ -80,7 +76,7 @@ bool renumber(std::vector<Entry>& entries);
 // The folders that the layout writes into, under DEST.
 std::vector<Target> layout_targets(const std::filesystem::path& dest, const Options& o);
 // Lists a target folder that exists; "" or why the run is refused.
-std::string list_target(Target& t, Kind kind, bool replace);
+std::string list_target(Target& t, TestLayout kind, bool replace);
 // The tests in a data/sample that this run leaves as it is ("01, 02"), or "".
 std::string kept_samples(Target t);
 // A folder that a run cut off left beside a target, or "". Cut off between

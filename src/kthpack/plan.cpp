@@ -64,8 +64,8 @@ int plan_set(const vector<Entry>& entries, const vector<char>& sample, const Opt
     width = std::max(width, entries[i].number.size());
     target[i] = !entries[i].number.empty() && sample[index++] ? 1 : 0;
   }
-  const char* in_end = o.kind == Kind::polygon ? "" : ".in";
-  const char* out_end = o.kind == Kind::kattis ? ".ans" : o.kind == Kind::polygon ? ".a" : ".out";
+  const Layout& l = layout_of(o.kind);
+  const string in_end = l.in_end, out_end = l.out_end;
   SetCheck how;
   how.answers_needed = true;
   how.folder = o.source_name == "." || o.sources.size() > 1 ? "" : with_slash(o.source_name);
@@ -84,8 +84,8 @@ int plan_set(const vector<Entry>& entries, const vector<char>& sample, const Opt
     std::size_t t = target[i];
     note_duplicate(o, in, e.label, plan);
     std::size_t n = ++plan.tests;
-    string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
-                                        : string(width - e.number.size(), '0') + e.number;
+    string nn = l.width ? padded(o.kind, std::to_string(n))  // numbered anew, from 01
+                        : string(width - e.number.size(), '0') + e.number;
     plan.files.push_back(
         {e.in, how.folder + platform::native(e.in_name), t, nn + in_end, in, false});
     plan.files.push_back(
