@@ -1,4 +1,5 @@
-// Each layout's folders and names, the set's numbers, and what a target folder holds.
+// The targets under DEST of a layout (from the one table of layouts), the set's numbers,
+// and what a target folder holds.
 #include "pack.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 // kthpack's parts, one job a file: options.cpp (the command line and the
-// --samples grammar), layouts.cpp (each layout's folders and names, and what a
+// --samples grammar), layouts.cpp (a layout's targets under DEST, and what a
 // target folder holds), destination.cpp (DEST and SOURCE kept apart, the
 // folders made), plan.cpp (the checks and the copies), replace.cpp (the
 // --replace swap), new_dest.cpp (a new DEST built beside it), main.cpp (the

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -33,7 +32,7 @@ class Source {
     if (how == platform::Opened::not_regular) return name + " is not a regular file";
     if (f_) return "";
     result = Result::unreadable;
-    return "cannot read " + name + ": " + (errno ? std::strerror(errno) : "read error");
+    return "cannot read " + name + ": " + (errno ? platform::error_text(errno) : "read error");
   }
 
   // Appends until bytes holds more than limit bytes or the file ends; "" or the fault.
@@ -47,7 +46,7 @@ class Source {
     }
     if (!std::ferror(f_)) return "";
     result = Result::unreadable;
-    return "cannot read " + name + ": " + (errno ? std::strerror(errno) : "read error");
+    return "cannot read " + name + ": " + (errno ? platform::error_text(errno) : "read error");
   }
 
   bool ended() const { return ended_; }
