@@ -161,30 +161,29 @@ int refuse_mix(Options& o) {
   return -1;
 }
 
-// The tests that the names give: a folder's (folder: as read errors name it), or one
-// named test; -1, or the status.
-int tests_of(const Options& o, std::vector<Entry>& entries, std::string& folder) {
+// The tests that the names give, a folder's or one named test, and how read errors
+// name their files; -1, or the status.
+int tests_of(const Options& o, std::vector<Entry>& entries, SetCheck& how) {
   const std::string& first = o.words[0];
   fs::path path = tool::path(first);
   std::error_code ec;
   if (fs::is_directory(path, ec) || (o.report && !fs::exists(path, ec))) {
     if (std::string why = list_folder(path, entries); !why.empty()) return error(why);
-    folder = first == "." ? "" : with_slash(first);
+    how.folder = first == "." ? "" : with_slash(first);
   } else if (o.report) {
     return error("--report checks a folder, and " + first + " is not one");
   } else {
     entries.push_back(named_test(o.words));
+    how.as_typed = true;
   }
   return -1;
 }
 
 // Judges every test, prints the verdicts in set order, then the report's lines.
-int check_tests(const Options& o, const std::vector<Entry>& entries, const std::string& folder) {
+int check_tests(const Options& o, const std::vector<Entry>& entries, SetCheck& how) {
   std::vector<Facts> facts(entries.size());  // of a test that passed, until it is folded in
   Report coverage(o.limit);
-  SetCheck how;
   how.print_passed = true;
-  how.folder = folder;
   how.jobs = o.jobs;
   if (o.report) {
     how.measure = [&](std::size_t i, const Judgement& j) {
@@ -217,7 +216,7 @@ int tool::run(const std::vector<std::string>& args) {
   if (o.answers) return write_answers(o.words[0]);
   if (o.write) return write_answer_files(o.words);
   std::vector<Entry> entries;
-  std::string folder;
-  if (int code = tests_of(o, entries, folder); code >= 0) return code;
-  return check_tests(o, entries, folder);
+  SetCheck how;
+  if (int code = tests_of(o, entries, how); code >= 0) return code;
+  return check_tests(o, entries, how);
 }

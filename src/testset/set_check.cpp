@@ -18,12 +18,13 @@ struct Checked {
 };
 
 // A read error's "cannot read NAME: ..." with NAME inside the set's folder (on
-// Windows with '\\' in NAME too).
-string in_folder(const string& verdict, const string& folder, const Entry& e) {
+// Windows with '\\' in NAME too, unless NAME is as the user typed it).
+string in_folder(const string& verdict, const SetCheck& how, const Entry& e) {
   for (const string& name : {e.in_name, e.out_name}) {
     const string head = "cannot read " + name + ": ";
     if (!name.empty() && verdict.rfind(head, 0) == 0)
-      return "cannot read " + folder + platform::native(name) + verdict.substr(head.size() - 2);
+      return "cannot read " + how.folder + (how.as_typed ? name : platform::native(name)) +
+             verdict.substr(head.size() - 2);
   }
   return verdict;
 }
@@ -47,7 +48,7 @@ int check_set(const std::vector<Entry>& tests, const SetCheck& how) {
     Checked c = std::move(checked[i]);
     if (c.result != Result::passed || how.print_passed)
       platform::print(stdout, tests[i].label + ": " + c.verdict + "\n");
-    if (c.result == Result::unreadable) tool::complain(in_folder(c.verdict, how.folder, tests[i]));
+    if (c.result == Result::unreadable) tool::complain(in_folder(c.verdict, how, tests[i]));
     if (c.result == Result::passed && how.passed) how.passed(i);
     status = status_after(status, c.result);
     return true;

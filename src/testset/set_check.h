@@ -17,6 +17,7 @@ struct SetCheck {
   bool answers_needed = false;  // a test without an answer file fails
   bool print_passed = false;    // a verdict line for every test, else only for those that fail
   std::string folder;           // the set's folder as read errors name it: "" or "seed/"
+  bool as_typed = false;        // files named on the command line: no separator of the system
   int jobs = 0;                 // threads: 0 one per core, as memory allows
   // On a worker, for a test that passed: what the caller keeps of its bytes and script.
   std::function<void(std::size_t, const Judgement&)> measure;
