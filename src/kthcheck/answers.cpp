@@ -9,7 +9,7 @@
 #include "../platform/system.h"
 #include "../reference/reference.h"
 #include "../tool/tool.h"
-#include "testset.h"
+#include "../testset/testset.h"
 
 namespace fs = std::filesystem;
 using std::string;
@@ -34,8 +34,10 @@ string answer_name(const string& input) {
   std::error_code ec;
   fs::path folder = fs::absolute(tool::path(input), ec).lexically_normal().parent_path();
   string last = tool::name(folder.filename()), above = tool::name(folder.parent_path().filename());
-  bool kattis = above == "data" && (last == "sample" || last == "secret");
-  return stem + (kattis ? ".ans" : ".out");
+  const Layout& kattis = layout_of(TestLayout::kattis);
+  string parent = above + "/" + last;
+  bool packed = parent == kattis.folder || parent == kattis.samples;
+  return stem + (packed ? kattis.out_end : layout_of(TestLayout::kthgen).out_end);
 }
 
 // Writes the text to a new file; "" or the system's reason.

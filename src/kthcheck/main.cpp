@@ -1,6 +1,5 @@
 // kthcheck: validates kthgen's test sets, input files and answers alike.
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 #include "../interrupt/interrupt.h"
@@ -10,7 +9,7 @@
 #include "../tool/tool.h"
 #include "answers.h"
 #include "report.h"
-#include "testset.h"
+#include "../testset/set_check.h"
 
 namespace fs = std::filesystem;
 
@@ -42,11 +41,10 @@ const char* const USAGE =
     "without tests of exactly one layout.\n"
     "A file named like an option is given as ./--report, ./-h.\n";
 
-int status = 0;  // 0 all passed, 1 a test failed, 2 a usage or read error
-
-void error(const std::string& what) {
+// Exit statuses: 0 all passed, 1 a test failed, 2 a usage or read error.
+int error(const std::string& what) {
   tool::complain(what);
-  status = 2;
+  return 2;
 }
 
 // The usage, with its system's separator in paths and the help words.
@@ -55,7 +53,7 @@ std::string usage() { return tool::with_help_words(platform::native(USAGE)); }
 int usage_error(const std::string& what) {
   error(what);
   platform::print(stderr, usage());
-  return status;
+  return 2;
 }
 
 // Whether all written to standard output reached it; else errno tells why. A
@@ -84,8 +82,8 @@ int write_answers(const std::string& name) {
   std::string text;
   for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + '\n';
   platform::print(stdout, text);
-  if (!flushed()) error(std::string("cannot write the answers: ") + platform::error_text(errno));
-  return status;
+  if (!flushed()) return error(std::string("cannot write the answers: ") + platform::error_text(errno));
+  return 0;
 }
 
 // The command line, as kthcheck reads it.
@@ -151,56 +149,44 @@ int refuse_mix(Options& o) {
   return -1;
 }
 
-// The tests that the names give: a folder's, or one named test; -1, or the status.
-int tests_of(const Options& o, std::vector<Entry>& entries) {
+// The tests that the names give, a folder's or one named test, and how read errors
+// name their files; -1, or the status.
+int tests_of(const Options& o, std::vector<Entry>& entries, SetCheck& how) {
   const std::string& first = o.words[0];
   fs::path path = tool::path(first);
   std::error_code ec;
   if (fs::is_directory(path, ec) || (o.report && !fs::exists(path, ec))) {
-    if (std::string why = list_folder(path, entries); !why.empty()) {
-      error(why);
-      return status;
-    }
+    if (std::string why = list_folder(path, entries); !why.empty()) return error(why);
+    how.folder = first == "." ? "" : with_slash(first);
   } else if (o.report) {
-    error("--report checks a folder, and " + first + " is not one");
-    return status;
+    return error("--report checks a folder, and " + first + " is not one");
   } else {
     entries.push_back(named_test(o.words));
+    how.as_typed = true;
   }
   return -1;
 }
 
 // Judges every test, prints the verdicts in set order, then the report's lines.
-int check_tests(const Options& o, const std::vector<Entry>& entries) {
-  // Each test is judged on a worker; its verdict and facts are taken in set order.
-  struct Judged {
-    Result result;
-    std::string verdict;
-    Facts facts;
-  };
-  std::vector<Judged> judged(entries.size());
+int check_tests(const Options& o, const std::vector<Entry>& entries, SetCheck& how) {
+  std::vector<Facts> facts(entries.size());  // of a test that passed, until it is folded in
   Report coverage(o.limit);
-  auto work = [&](std::size_t i) {
-    Judgement j = judge(entries[i], false);
-    if (j.result == Result::passed && o.report) judged[i].facts = coverage.measure(j.script, j.in);
-    judged[i].result = j.result;
-    judged[i].verdict = std::move(j.verdict);
-  };
-  auto take = [&](std::size_t i) {
-    const Entry& e = entries[i];
-    Judged& j = judged[i];
-    platform::print(stdout, e.label + ": " + j.verdict + "\n");
-    if (j.result == Result::unreadable) status = 2;  // the verdict line says it, once
-    if (j.result == Result::failed && status == 0) status = 1;
-    if (j.result == Result::passed && o.report) coverage.fold(e.label, j.facts, e.in);
-    j = Judged();
-    return true;
-  };
-  parallel::run(entries.size(), parallel::threads(o.jobs, entries.size()), work, take);
+  how.print_passed = true;
+  how.jobs = o.jobs;
+  if (o.report) {
+    how.measure = [&](std::size_t i, const Judgement& j) {
+      facts[i] = coverage.measure(j.script, j.in);
+    };
+    how.passed = [&](std::size_t i) {
+      coverage.fold(entries[i].label, facts[i], entries[i].in);
+      facts[i] = Facts();
+    };
+  }
+  int status = check_set(entries, how);
   if (o.report) coverage.time_models(trial::cpu());
   if (o.report)
     for (const std::string& line : coverage.lines()) platform::print(stdout, line + "\n");
-  if (!flushed()) error(std::string("cannot write the verdicts: ") + platform::error_text(errno));
+  if (!flushed()) return error(std::string("cannot write the verdicts: ") + platform::error_text(errno));
   return status;
 }
 
@@ -218,6 +204,7 @@ int tool::run(const std::vector<std::string>& args) {
   if (o.answers) return write_answers(o.words[0]);
   if (o.write) return write_answer_files(o.words);
   std::vector<Entry> entries;
-  if (int code = tests_of(o, entries); code >= 0) return code;
-  return check_tests(o, entries);
+  SetCheck how;
+  if (int code = tests_of(o, entries, how); code >= 0) return code;
+  return check_tests(o, entries, how);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "check.h"
+#include "../testset/check.h"
 
 // What the models see of one operation.
 struct Step {

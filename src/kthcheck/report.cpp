@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "models.h"
-#include "testset.h"
+#include "../testset/testset.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "check.h"
+#include "../testset/check.h"
 #include "trial.h"
 
 // The wrong solutions, each a model computed from a script; a slow one's claims are measured

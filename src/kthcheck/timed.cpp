@@ -6,7 +6,7 @@
 #include "forms.h"
 #include "models.h"
 #include "report.h"
-#include "testset.h"
+#include "../testset/testset.h"
 
 namespace {
 

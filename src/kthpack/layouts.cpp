@@ -1,8 +1,8 @@
-// Each layout's folders and names, the set's numbers, and what a target folder holds.
+// The targets under DEST of a layout (from the one table of layouts), the set's numbers,
+// and what a target folder holds.
 #include "pack.h"
 
 #include <algorithm>
-#include <cstring>
 #include <system_error>
 
 #include "../platform/system.h"
@@ -13,23 +13,6 @@ using std::string;
 using std::vector;
 
 namespace pack {
-
-namespace {
-
-bool ends_with(const string& s, const char* end) {
-  std::size_t n = std::strlen(end);
-  return s.size() >= n && s.compare(s.size() - n, n, end) == 0;
-}
-
-}  // namespace
-
-bool test_file(Kind kind, const string& n) {
-  if (kind == Kind::kattis) return ends_with(n, ".in") || ends_with(n, ".ans");
-  if (kind == Kind::polygon)
-    return all_digits(n, 0, n.size()) || (ends_with(n, ".a") && all_digits(n, 0, n.size() - 2));
-  return (ends_with(n, ".in") && all_digits(n, 0, n.size() - 3)) ||
-         (ends_with(n, ".out") && all_digits(n, 0, n.size() - 4));
-}
 
 bool renumber(vector<Entry>& entries) {
   vector<string> numbers;
@@ -44,9 +27,9 @@ bool renumber(vector<Entry>& entries) {
 }
 
 vector<Target> layout_targets(const fs::path& dest, const Options& o) {
-  vector<string> rels = {"tests/"};
-  if (o.kind == Kind::kattis) rels = {"data/secret/", "data/sample/"};
-  if (o.kind == Kind::plain) rels = {""};
+  const Layout& l = layout_of(o.kind);
+  vector<string> rels = {*l.folder ? string(l.folder) + "/" : ""};
+  if (*l.samples) rels.push_back(string(l.samples) + "/");
   vector<Target> targets;
   for (const string& rel : rels) {
     Target t;
@@ -64,7 +47,7 @@ vector<Target> layout_targets(const fs::path& dest, const Options& o) {
   return targets;
 }
 
-string list_target(Target& t, Kind kind, bool replace) {
+string list_target(Target& t, TestLayout kind, bool replace) {
   std::error_code ec;
   fs::file_status s = fs::status(t.dir, ec);
   if (!fs::exists(s)) return "";
@@ -85,12 +68,12 @@ string list_target(Target& t, Kind kind, bool replace) {
       t.shown + " already holds test files (" + t.old_tests[0] +
       (t.old_tests.size() > 1 ? " and " + std::to_string(t.old_tests.size() - 1) + " more" : "") +
       ")";
-  return why + (kind == Kind::plain ? "; remove them, or give another DEST"
-                                    : "; --replace replaces them");
+  return why + (kind == TestLayout::plain ? "; remove them, or give another DEST"
+                                          : "; --replace replaces them");
 }
 
 string kept_samples(Target t) {
-  list_target(t, Kind::kattis, false);  // only its list of test files is wanted here
+  list_target(t, TestLayout::kattis, false);  // only its list of test files is wanted here
   string stems;
   for (std::size_t i = 0; i < t.old_tests.size(); i++) {
     const string& n = t.old_tests[i];
@@ -122,11 +105,6 @@ string leftover(const Target& t) {
              "new one, perhaps in part, and perhaps other files of " +
              t.shown + ": keep what you need of it and remove it";
   return "";
-}
-
-string with_slash(string shown) {
-  if (shown.back() != '/' && shown.back() != '\\') shown += platform::native("/");
-  return shown;
 }
 
 }  // namespace pack

@@ -110,8 +110,9 @@ int open_dest(Run& r) {
         folder_lock::take(tool::name(t.dir).c_str()) == folder_lock::State::reading)
       return refuse(2, "a kthrun is reading " + t.shown + ": pack into it once that kthrun ends");
   for (Target& t : r.targets)
-    if (string why = leftover(t); !why.empty() && o.kind != Kind::plain) return give_up(2, why);
-  if (!o.samples_given && o.kind == Kind::kattis) {  // data/sample only with --samples
+    if (string why = leftover(t); !why.empty() && o.kind != TestLayout::plain)
+      return give_up(2, why);
+  if (!o.samples_given && o.kind == TestLayout::kattis) {  // data/sample only with --samples
     if (o.replace) r.kept = kept_samples(r.targets.back());
     r.targets.pop_back();
   }
@@ -125,7 +126,7 @@ int open_dest(Run& r) {
 // Checks the set, then copies it into the targets; 0 or the status.
 int write_set(Run& r) {
   const Options& o = r.o;
-  if (int status = check_set(r.entries, r.sample, o, r.targets, r.plan)) return give_up(status, "");
+  if (int status = plan_set(r.entries, r.sample, o, r.targets, r.plan)) return give_up(status, "");
   std::fflush(stdout);
   string removed = r.dest_existed ? "what it wrote into " + o.dest_name : o.dest_name;
   interrupt::set_message(("kthpack: interrupted; " + removed + " was removed").c_str());

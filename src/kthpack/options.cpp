@@ -71,14 +71,11 @@ string parse(const vector<string>& args, Options& o) {
   if (words.size() < 3 ||
       std::any_of(words.begin() + 1, words.end(), [](const string& w) { return w.empty(); }))
     return SHORT_USAGE;
-  const char* names[] = {"kattis", "polygon", "plain"};
-  int k = 0;
-  while (k < 3 && words[0] != names[k]) k++;
-  if (k == 3) return "unknown layout \"" + words[0] + "\": expected kattis, polygon or plain";
-  o.kind = static_cast<Kind>(k);
-  if (o.samples_given && o.kind != Kind::kattis)
+  if (!layout_named(words[0], o.kind))
+    return "unknown layout \"" + words[0] + "\": expected kattis, polygon or plain";
+  if (o.samples_given && o.kind != TestLayout::kattis)
     return "--samples is for the kattis layout only: " + words[0] + " has no sample folder";
-  if (o.replace && o.kind == Kind::plain)
+  if (o.replace && o.kind == TestLayout::plain)
     return "--replace is for the kattis and polygon layouts only: a plain DEST holds only the set";
   o.sources.assign(words.begin() + 1, words.end() - 1);
   o.source_name = words[1], o.dest_name = words.back();

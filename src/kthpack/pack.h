@@ -1,6 +1,6 @@
 #pragma once
 // kthpack's parts, one job a file: options.cpp (the command line and the
-// --samples grammar), layouts.cpp (each layout's folders and names, and what a
+// --samples grammar), layouts.cpp (a layout's targets under DEST, and what a
 // target folder holds), destination.cpp (DEST and SOURCE kept apart, the
 // folders made), plan.cpp (the checks and the copies), replace.cpp (the
 // --replace swap), new_dest.cpp (a new DEST built beside it), main.cpp (the
@@ -11,17 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "../kthcheck/testset.h"
+#include "../testset/set_check.h"
 
 namespace pack {
-
-enum class Kind { kattis, polygon, plain };
 
 struct Options {
   bool crlf = false, replace = false, samples_given = false;
   int jobs = 0;         // 0: one thread per core
   std::string samples;  // LIST
-  Kind kind = Kind::kattis;
+  TestLayout kind = TestLayout::kattis;
   std::string source_name, dest_name;  // source_name: the first of sources
   std::vector<std::string> sources;
 };
@@ -71,8 +69,6 @@ std::string pick_samples(const std::string& list, const std::vector<Entry>& entr
 bool all_digits(const std::string& s, std::size_t from, std::size_t to);
 
 // layouts.cpp
-// Whether a name in a target folder is a test file of the layout.
-bool test_file(Kind kind, const std::string& n);
 // Where two tests of the set have one number (a Kattis package's data/sample/01
 // beside data/secret/01), every test is numbered anew from 1 in the set's
 // order, the samples first. True when it renumbered.
@@ -80,7 +76,7 @@ bool renumber(std::vector<Entry>& entries);
 // The folders that the layout writes into, under DEST.
 std::vector<Target> layout_targets(const std::filesystem::path& dest, const Options& o);
 // Lists a target folder that exists; "" or why the run is refused.
-std::string list_target(Target& t, Kind kind, bool replace);
+std::string list_target(Target& t, TestLayout kind, bool replace);
 // The tests in a data/sample that this run leaves as it is ("01, 02"), or "".
 std::string kept_samples(Target t);
 // A folder that a run cut off left beside a target, or "". Cut off between
@@ -88,8 +84,6 @@ std::string kept_samples(Target t);
 std::string leftover(const Target& t);
 // What a run cut off before it gave a new folder its name left beside it.
 std::string cut_off_new(const std::string& side_shown, const std::string& shown);
-// The name with a separator after it, '\\' on Windows, unless it ends with one.
-std::string with_slash(std::string shown);
 
 // destination.cpp
 // Whether path lies in folder or is it: by their resolved names, and by the
@@ -113,9 +107,9 @@ std::string make_targets(const std::filesystem::path& dest, const std::string& d
                          const std::vector<Target>& targets);
 
 // plan.cpp
-// Judges every test into the plan; a status other than 0 when any fails.
-int check_set(const std::vector<Entry>& entries, const std::vector<char>& sample, const Options& o,
-              const std::vector<Target>& targets, Plan& plan);
+// Checks every test into the plan; a status other than 0 when any fails.
+int plan_set(const std::vector<Entry>& entries, const std::vector<char>& sample, const Options& o,
+             const std::vector<Target>& targets, Plan& plan);
 // Copies the planned files; the status of a failure (after its message), else 0.
 int copy_set(const Plan& plan, const Options& o, const std::vector<Target>& targets,
              std::string& summary);

@@ -8,6 +8,7 @@
 #include "../platform/system.h"
 #include "../tool/parallel.h"
 #include "../tool/tool.h"
+#include "../testset/set_check.h"
 #include "disk.h"
 
 namespace fs = std::filesystem;
@@ -17,17 +18,6 @@ using std::vector;
 namespace pack {
 
 namespace {
-
-// A read error's "cannot read NAME: ..." with NAME inside the set's folder, as
-// the copy names it (on Windows with '\\' in NAME too).
-string in_folder(const string& verdict, const string& from, const Entry& e) {
-  for (const string& name : {e.in_name, e.out_name}) {
-    const string head = "cannot read " + name + ": ";
-    if (!name.empty() && verdict.rfind(head, 0) == 0)
-      return "cannot read " + from + platform::native(name) + verdict.substr(head.size() - 2);
-  }
-  return verdict;
-}
 
 string size_text(std::uint64_t bytes) {
   char text[64];
@@ -66,51 +56,44 @@ int copy_failure(const Planned& p, const Target& t, const Copied& copied, string
 
 }  // namespace
 
-int check_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
-              const vector<Target>& targets, Plan& plan) {
+int plan_set(const vector<Entry>& entries, const vector<char>& sample, const Options& o,
+             const vector<Target>& targets, Plan& plan) {
   std::size_t width = 0, index = 0;
-  for (const Entry& e : entries) width = std::max(width, e.number.size());
-  const char* in_end = o.kind == Kind::polygon ? "" : ".in";
-  const char* out_end = o.kind == Kind::kattis ? ".ans" : o.kind == Kind::polygon ? ".a" : ".out";
-  string from = o.source_name == "." || o.sources.size() > 1 ? "" : with_slash(o.source_name);
-  int status = 0;
-  // Each test is judged on a worker, one test in memory per worker; the rest in set order.
-  struct Judged {
-    Result result;
-    string verdict;
-    std::uint64_t in, out;  // the digests of the bytes checked
-  };
-  vector<Judged> judged(entries.size());
-  auto work = [&](std::size_t i) {
-    Judgement j = judge(entries[i], true);
+  vector<std::size_t> target(entries.size());  // 1 for a sample's folder
+  for (std::size_t i = 0; i < entries.size(); i++) {
+    width = std::max(width, entries[i].number.size());
+    target[i] = !entries[i].number.empty() && sample[index++] ? 1 : 0;
+  }
+  const Layout& l = layout_of(o.kind);
+  const string in_end = l.in_end, out_end = l.out_end;
+  SetCheck how;
+  how.answers_needed = true;
+  how.folder = o.source_name == "." || o.sources.size() > 1 ? "" : with_slash(o.source_name);
+  how.jobs = o.jobs;
+  // One test in memory per worker: only the digests of the bytes checked are kept.
+  vector<std::pair<std::uint64_t, std::uint64_t>> digests(entries.size());
+  how.measure = [&](std::size_t i, const Judgement& j) {
     disk::Digest in, out;
     in.add(j.in.data(), j.in.size());
     out.add(j.out.data(), j.out.size());
-    judged[i] = {j.result, std::move(j.verdict), in.value(), out.value()};
+    digests[i] = {in.value(), out.value()};
   };
-  auto take = [&](std::size_t i) {
+  how.passed = [&](std::size_t i) {
     const Entry& e = entries[i];
-    const Judged& j = judged[i];
-    std::size_t t = !e.number.empty() && sample[index++] ? 1 : 0;
-    if (j.result != Result::passed) {
-      platform::print(stdout, e.label + ": " + j.verdict + "\n");
-      if (j.result == Result::unreadable) tool::complain(in_folder(j.verdict, from, e)), status = 2;
-      if (status == 0) status = 1;
-      return true;
-    }
-    note_duplicate(o, j.in, e.label, plan);
+    auto [in, out] = digests[i];
+    std::size_t t = target[i];
+    note_duplicate(o, in, e.label, plan);
     std::size_t n = ++plan.tests;
-    string nn = o.kind == Kind::polygon ? (n < 10 ? "0" : "") + std::to_string(n)
-                                        : string(width - e.number.size(), '0') + e.number;
-    plan.files.push_back({e.in, from + platform::native(e.in_name), t, nn + in_end, j.in, false});
+    string nn = l.width ? padded(o.kind, std::to_string(n))  // numbered anew, from 01
+                        : string(width - e.number.size(), '0') + e.number;
     plan.files.push_back(
-        {e.out, from + platform::native(e.out_name), t, nn + out_end, j.out, true});
+        {e.in, how.folder + platform::native(e.in_name), t, nn + in_end, in, false});
+    plan.files.push_back(
+        {e.out, how.folder + platform::native(e.out_name), t, nn + out_end, out, true});
     const string& rel = targets[t].rel;
     plan.lines.push_back(e.label + " -> " + rel + nn + in_end + ", " + rel + nn + out_end);
-    return true;
   };
-  parallel::run(entries.size(), parallel::threads(o.jobs, entries.size()), work, take);
-  return status;
+  return check_set(entries, how);
 }
 
 int copy_set(const Plan& plan, const Options& o, const vector<Target>& targets, string& summary) {

@@ -3,7 +3,6 @@
 // refusals for each; the tests whose inputs are the same across them.
 #include "pack.h"
 
-#include "../lock/lock.h"
 #include "../platform/system.h"
 #include "../tool/tool.h"
 
@@ -46,8 +45,7 @@ string refused_sources(const Options& o, const fs::path& dest) {
   for (const string& source : o.sources) {
     Options one = o;
     one.source_name = source;
-    if (folder_lock::busy(source.c_str()))
-      return "another kthgen or kthpack is writing into " + source;
+    if (string why = writer_in(source, false); !why.empty()) return why;
     if (string why = refused_dest(dest, one); !why.empty()) return why;
     if (string why = refused_source(layout_targets(dest, one), one); !why.empty()) return why;
   }

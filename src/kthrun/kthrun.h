@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../kthcheck/testset.h"
+#include "../testset/testset.h"
 #include "runner.h"
 #include "stress.h"
 
@@ -37,7 +37,7 @@ std::string parse(const std::vector<std::string>& args, Options& o, bool& stress
 
 // Checks the set as kthcheck does, holding its folder's lock shared until kthrun ends; 0 when
 // every test passes, else the exit status once reported.
-int check_set(const Options& o, std::vector<Entry>& tests);
+int hold_set(const Options& o, std::vector<Entry>& tests);
 // Finds each program and checks that it can start; 0, or the status once reported.
 int locate_all(Options& o);
 // Sets --jobs when not given, and lowers it to the processors, with a note.

@@ -208,7 +208,7 @@ int tool::run(const vector<string>& args) {
     return run_stress(o.stress);
   }
   vector<Entry> tests;
-  if (int status = check_set(o, tests)) return status;
+  if (int status = hold_set(o, tests)) return status;
   add_submissions(o);
   if (o.programs.empty()) return usage_error("no program to run");  // an empty submissions/
   if (int status = build_sources(o.programs, o.verbose)) return status;

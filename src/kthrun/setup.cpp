@@ -3,41 +3,28 @@
 // limits that the shell keeps lower said once.
 #include <algorithm>
 
-#include "../lock/lock.h"
 #include "../platform/system.h"
 #include "../platform/thread.h"
-#include "../tool/parallel.h"
+#include "../testset/set_check.h"
 #include "../tool/tool.h"
 #include "kthrun.h"
 
 using std::string;
 using std::vector;
 
-int check_set(const Options& o, vector<Entry>& tests) {
+int hold_set(const Options& o, vector<Entry>& tests) {
   // Shared for the whole run: a kthgen or kthpack that would write into the set is refused.
-  if (folder_lock::share(o.set.c_str()) == folder_lock::State::busy) {
-    tool::complain("another kthgen or kthpack is writing into " + o.set);
-    return 2;
-  }
-  if (string why = list_folder(tool::path(o.set), tests); !why.empty()) {
+  string why = writer_in(o.set, true);
+  if (why.empty()) why = list_folder(tool::path(o.set), tests);
+  if (!why.empty()) {
     tool::complain(why);
     return 2;
   }
-  int status = 0;
-  vector<std::pair<Result, string>> judged(tests.size());  // each test's result and verdict
-  auto work = [&](std::size_t i) {
-    Judgement j = judge(tests[i], true);
-    judged[i] = {j.result, std::move(j.verdict)};
-  };
-  auto take = [&](std::size_t i) {
-    auto [result, verdict] = std::move(judged[i]);
-    if (result == Result::passed) return true;
-    platform::print(stdout, tests[i].label + ": " + verdict + "\n");
-    status = result == Result::unreadable ? 2 : std::max(status, 1);
-    return true;
-  };
-  parallel::run(tests.size(), parallel::threads(static_cast<int>(o.jobs), tests.size()), work,
-                take);
+  SetCheck how;
+  how.answers_needed = true;
+  how.folder = o.set == "." ? "" : with_slash(o.set);
+  how.jobs = static_cast<int>(o.jobs);
+  int status = check_set(tests, how);
   if (status) tool::complain(o.set + " fails its check: nothing was run");
   return status;
 }

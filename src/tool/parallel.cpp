@@ -40,6 +40,28 @@ void worker(void* arg) {
   }
 }
 
+// The calling thread's side: the results taken in order so far.
+struct Taking {
+  std::size_t taken = 0;
+  bool stopped = false;
+  std::exception_ptr thrown;  // what work or take threw
+};
+
+// Takes the results that are ready, in order; what work or take threw stops them.
+void take_ready(Shared& s, const std::function<bool(std::size_t)>& take, Taking& t) {
+  while (!t.stopped && t.taken < s.count && s.done[t.taken].load(std::memory_order_acquire)) {
+    std::size_t i = t.taken++;
+    try {
+      if (s.failed[i]) std::rethrow_exception(s.failed[i]);
+      if (take(i)) continue;
+    } catch (...) {
+      t.thrown = std::current_exception();
+    }
+    t.stopped = true;
+    s.end = i + 1;
+  }
+}
+
 }  // namespace
 
 int threads(int jobs, std::size_t count) {
@@ -71,27 +93,11 @@ void run(std::size_t count, int threads, const std::function<void(std::size_t)>&
     if (!platform::start_thread(t, worker, &s)) break;
     started.push_back(t);
   }
-  std::size_t taken = 0;
-  bool stopped = false;
-  std::exception_ptr thrown;
-  // Takes the results that are ready, in order; what work or take threw stops them.
-  auto take_ready = [&] {
-    while (!stopped && taken < count && s.done[taken].load(std::memory_order_acquire)) {
-      std::size_t i = taken++;
-      try {
-        if (s.failed[i]) std::rethrow_exception(s.failed[i]);
-        if (take(i)) continue;
-      } catch (...) {
-        thrown = std::current_exception();
-      }
-      stopped = true;
-      s.end = i + 1;
-    }
-  };
-  while (!stopped && work_one(s)) take_ready();
-  for (platform::Thread& t : started) platform::join_thread(t);
-  take_ready();
-  if (thrown) std::rethrow_exception(thrown);
+  Taking t;
+  while (!t.stopped && work_one(s)) take_ready(s, take, t);
+  for (platform::Thread& thread : started) platform::join_thread(thread);
+  take_ready(s, take, t);
+  if (t.thrown) std::rethrow_exception(t.thrown);
 }
 
 }  // namespace parallel

@@ -148,15 +148,27 @@ TEST_F(Kthcheck, UsageAndReadErrorsExitWithTwo) {
   write(".11.in", IN);
   write(".11.out", OUT);
   fs::create_directory(dir / "empty");
+  fs::create_directory(dir / "set");
+  write("set/.11.in", IN);
+  fs::create_symlink("nowhere.in", dir / "set" / ".12.in");  // listed (not under Wine), not opened
   struct Case {
     const char* args;
     std::string out, err;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"--report .11.in", "", "kthcheck: --report checks a folder, and .11.in is not one\n"},
       {"--report missing", "", "kthcheck: cannot read folder missing: No such file or directory\n"},
-      {"missing.in", "missing: cannot read missing.in: No such file or directory\n", ""},
-      {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n", ""},
+      // A file that cannot be read: its verdict line, and the error named inside the folder.
+      {"missing.in", "missing: cannot read missing.in: No such file or directory\n",
+       "kthcheck: cannot read missing.in: No such file or directory\n"},
+      {".11.in missing.out", ".11: cannot read missing.out: No such file or directory\n",
+       "kthcheck: cannot read missing.out: No such file or directory\n"},
   };
+  if (!foreign_runner())
+    cases.push_back({"set",
+                     ".11: ok, no answer file (n = 2, m = 1)\n"
+                     ".12: cannot read .12.in: No such file or directory\n",
+                     "kthcheck: cannot read set/.12.in: No such file or directory\n"});
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);
     EXPECT_EQ(r.status, 2) << c.args;
@@ -507,7 +519,8 @@ TEST_F(Kthcheck, NonAsciiNamesArriveAndAreWrittenAsUtf8) {
       {folder, 0, ".11: ok (n = 2, m = 1)\n", ""},
       {folder + "/.11.in " + folder + "/.11.out", 0, folder + "/.11: ok (n = 2, m = 1)\n", ""},
       {folder + "/.12.in", 2,
-       folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n", ""},
+       folder + "/.12: cannot read " + folder + "/.12.in: No such file or directory\n",
+       "kthcheck: cannot read " + folder + "/.12.in: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     Outcome r = kthcheck(c.args);

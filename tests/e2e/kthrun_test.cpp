@@ -172,6 +172,19 @@ TEST_F(Kthrun, RefusesAndFails) {
   EXPECT_EQ(r.out.substr(0, 5), ".12: ") << r.out;
   EXPECT_EQ(r.err, "kthrun: . fails its check: nothing was run\n");
   EXPECT_FALSE(fs::exists(dir / "ran"));
+  // A test that cannot be read: its verdict, and the error named inside SET, as kthpack names it
+  // (a link that leads nowhere is not listed under Wine).
+  if (windows()) return;
+  fs::create_directory(dir / "set");
+  write("set/.11.in", "2 1\n1 2 9557\n2 1\n1 1 2866\n");
+  fs::create_symlink("nowhere.out", dir / "set" / ".11.out");
+  r = kthrun("set '" + probe + " sleep ran'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, ".11: cannot read .11.out: No such file or directory\n");
+  EXPECT_EQ(r.err,
+            "kthrun: cannot read set/.11.out: No such file or directory\n"
+            "kthrun: set fails its check: nothing was run\n");
+  EXPECT_FALSE(fs::exists(dir / "ran"));
 }
 
 TEST_F(Kthrun, AnInterruptStopsTheRunAndRemovesItsFiles) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../../src/kthcheck/check.h"
+#include "../../src/testset/check.h"
 #include "../../src/kthcheck/report.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include <set>
 #include <utility>
 
-#include "../../src/kthcheck/check.h"
+#include "../../src/testset/check.h"
 #include "../../src/kthcheck/forms.h"
 #include "../../src/kthcheck/report.h"
 

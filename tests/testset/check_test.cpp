@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../src/kthcheck/check.h"
+#include "../../src/testset/check.h"
 
 namespace {
 

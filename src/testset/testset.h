@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "check.h"
-
-// kthgen's .N.in and .N.out; data/sample and data/secret with NN.in and NN.ans;
-// tests with NN and NN.a; NN.in and NN.out.
-enum class TestLayout { kthgen, kattis, polygon, plain };
+#include "layout.h"
 
 // What one verdict line is about: a test, or a run of missing test numbers.
 struct Entry {
@@ -19,7 +16,6 @@ struct Entry {
   std::string missing;            // for a run of missing numbers: "missing (between .11 and .16)"
   std::filesystem::path in, out;  // empty when that file is absent
   std::string in_name, out_name;  // the files as verdicts name them
-  TestLayout layout = TestLayout::kthgen;
 };
 
 // The tests of a folder with its gaps, in test order; "" or why there are none

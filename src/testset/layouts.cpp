@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "../tool/tool.h"
+#include "layout.h"
 #include "numbers.h"
 #include "testset.h"
 
@@ -34,8 +35,15 @@ void add_gap(const string& a, const string& b, const string& prefix, std::size_t
 const char* const ENDINGS[] = {".in", ".ans", ".out", ".a", ""};
 enum { IN = 1, ANS = 2, OUT = 4, A = 8, BARE = 16 };
 
+// The bit of a name's ending in Folder.
+int bit_of(const char* ending) {
+  for (int i = 0; i < 5; i++)
+    if (string(ENDINGS[i]) == ending) return 1 << i;
+  return 0;
+}
+
 // The names of one folder that a layout gives its tests: kthgen's ".N.in" and ".N.out"
-// by N (bits 1 and 2), and names of digits by the digits, with the bits of their endings.
+// by N (bits IN and OUT), and names of digits by the digits, with the bits of their endings.
 struct Folder {
   fs::path path;
   string shown;  // how verdicts name the folder: "" or "data/secret/"
@@ -52,8 +60,8 @@ string scan_folder(Folder& f) {
   std::error_code ec;
   for (fs::directory_iterator it(f.path, ec), end; !ec && it != end; it.increment(ec)) {
     string name = tool::name(it->path().filename());
-    if (string n = kthgen_number(name, ".in"); !n.empty()) f.kthgen[n] |= 1;
-    if (string n = kthgen_number(name, ".out"); !n.empty()) f.kthgen[n] |= 2;
+    if (string n = kthgen_number(name, ".in"); !n.empty()) f.kthgen[n] |= IN;
+    if (string n = kthgen_number(name, ".out"); !n.empty()) f.kthgen[n] |= OUT;
     std::error_code type_ec;
     if (it->is_directory(type_ec)) continue;
     for (int i = 0; i < 5; i++) {
@@ -68,35 +76,26 @@ string scan_folder(Folder& f) {
   return ec ? "cannot read folder " + tool::name(f.path) + ": " + ec.message() : "";
 }
 
-// A layout's two files of a test: their bits in Folder, their endings.
-struct Form {
-  TestLayout layout;
-  const char* name;  // as messages name the layout
-  int in, out;
-  const char *in_end, *out_end;
-};
-
-const Form FORMS[] = {
-    {TestLayout::kthgen, "kthgen", 1, 2, ".in", ".out"},
-    {TestLayout::kattis, "Kattis", IN, ANS, ".in", ".ans"},
-    {TestLayout::polygon, "Polygon", BARE, A, "", ".a"},
-    {TestLayout::plain, "plain", IN, OUT, ".in", ".out"},
-};
-
-// The tests of one layout in one folder.
+// The tests of one layout in one folder, with the bits of their two files in Folder.
 struct Part {
   const Folder* folder;
-  const Form* form;
+  const Layout* form;
+  int in, out;
 };
+
+Part part(const Folder& f, TestLayout layout) {
+  const Layout& l = layout_of(layout);
+  return {&f, &l, bit_of(l.in_end), bit_of(l.out_end)};
+}
 
 // The layouts whose tests a folder holds; in data/sample and data/secret (kattis)
 // every NN.in is Kattis's, elsewhere an NN.in beside no NN.ans is plain.
 void add_parts(const Folder& f, bool kattis, std::vector<Part>& parts) {
   int e = f.endings;
-  if (!f.kthgen.empty()) parts.push_back({&f, &FORMS[0]});
-  if (e & ANS || (kattis && e & IN)) parts.push_back({&f, &FORMS[1]});
-  if (e & (BARE | A)) parts.push_back({&f, &FORMS[2]});
-  if (e & OUT || (!kattis && e & IN && !(e & ANS))) parts.push_back({&f, &FORMS[3]});
+  if (!f.kthgen.empty()) parts.push_back(part(f, TestLayout::kthgen));
+  if (e & ANS || (kattis && e & IN)) parts.push_back(part(f, TestLayout::kattis));
+  if (e & (BARE | A)) parts.push_back(part(f, TestLayout::polygon));
+  if (e & OUT || (!kattis && e & IN && !(e & ANS))) parts.push_back(part(f, TestLayout::plain));
 }
 
 const std::map<string, int, ByNumber>& names_of(const Part& p) {
@@ -106,11 +105,10 @@ const std::map<string, int, ByNumber>& names_of(const Part& p) {
 // The part's first answer file, else its first input file, as messages name it.
 string example(const Part& p) {
   string dot = p.form->layout == TestLayout::kthgen ? "." : "";
-  for (int bit : {p.form->out, p.form->in})
+  for (int bit : {p.out, p.in})
     for (const auto& [stem, bits] : names_of(p))
       if (bits & bit)
-        return p.folder->shown + dot + stem +
-               (bit == p.form->in ? p.form->in_end : p.form->out_end);
+        return p.folder->shown + dot + stem + (bit == p.in ? p.form->in_end : p.form->out_end);
   return "";
 }
 
@@ -118,15 +116,15 @@ string example(const Part& p) {
 // hand-made tests 1 .. 10 run from 1, and 11 and up have no gap; a Polygon tests
 // folder runs from 01.
 void add_tests(const Part& p, std::vector<Entry>& entries) {
-  const Form& form = *p.form;
+  const Layout& form = *p.form;
   bool kthgen = form.layout == TestLayout::kthgen, polygon = form.layout == TestLayout::polygon;
   string prefix = p.folder->shown + (kthgen ? "." : "");
   const string* previous = nullptr;
   for (const auto& [stem, bits] : names_of(p)) {
-    if (!(bits & (form.in | form.out))) continue;
+    if (!(bits & (p.in | p.out))) continue;
     bool hand = kthgen && ByNumber()(stem, "11");
     if (polygon || (kthgen && (previous ? hand == ByNumber()(*previous, "11") : hand)))
-      add_gap(previous ? *previous : "", stem, prefix, polygon ? 2 : 0, entries);
+      add_gap(previous ? *previous : "", stem, prefix, form.width, entries);
     previous = &stem;
     Entry e;
     e.label = prefix + stem;
@@ -134,26 +132,19 @@ void add_tests(const Part& p, std::vector<Entry>& entries) {
     e.in_name = e.label + form.in_end;
     e.out_name = e.label + form.out_end;
     string file = (kthgen ? "." : "") + stem;
-    if (bits & form.in) e.in = p.folder->path / tool::path(file + form.in_end);
-    if (bits & form.out) e.out = p.folder->path / tool::path(file + form.out_end);
-    e.layout = form.layout;
+    if (bits & p.in) e.in = p.folder->path / tool::path(file + form.in_end);
+    if (bits & p.out) e.out = p.folder->path / tool::path(file + form.out_end);
     entries.push_back(e);
   }
 }
 
-}  // namespace
-
-string list_folder(const fs::path& dir, std::vector<Entry>& entries) {
-  // The folder itself, then the folders of a package.
-  const char* const PACKAGE[] = {"data/sample", "data/secret", "tests"};
-  Folder folders[4];
-  folders[0].path = dir;
-  if (string why = scan_folder(folders[0]); !why.empty()) return why;
-  std::vector<Part> parts;
-  add_parts(folders[0], false, parts);
-  string empty;  // package folders that hold no test: "; tests holds no NN or NN.a"
+// Adds the parts of a package's folders (the samples first, as the set runs); "" or
+// why one cannot be read. empty gets "; tests holds no NN or NN.a" for each that holds none.
+string add_package(const fs::path& dir, Folder* folders, std::vector<Part>& parts, string& empty) {
+  const Layout &kattis = layout_of(TestLayout::kattis), &polygon = layout_of(TestLayout::polygon);
+  const char* const PACKAGE[] = {kattis.samples, kattis.folder, polygon.folder};
   for (int i = 0; i < 3; i++) {
-    Folder& f = folders[i + 1];
+    Folder& f = folders[i];
     f.shown = string(PACKAGE[i]) + "/";
     f.path = dir / tool::path(PACKAGE[i]);
     std::error_code ec;
@@ -163,12 +154,16 @@ string list_folder(const fs::path& dir, std::vector<Entry>& entries) {
     if (i < 2)
       add_parts(f, true, parts);
     else if (f.endings & (BARE | A))
-      parts.push_back({&f, &FORMS[2]});  // other names are not Polygon's
+      parts.push_back(part(f, TestLayout::polygon));  // other names are not Polygon's
     if (parts.size() == before)
       empty += string("; ") + PACKAGE[i] +
                (i < 2 ? " holds no NN.in or NN.ans" : " holds no NN or NN.a");
   }
-  string shown = tool::name(dir);
+  return "";
+}
+
+// Why the parts found are not one layout's tests, or "".
+string refused_parts(const string& shown, const std::vector<Part>& parts, const string& empty) {
   if (parts.empty() && !empty.empty()) return "no test in folder " + shown + ": " + empty.substr(2);
   if (parts.empty())
     return "no test in folder " + shown +
@@ -182,7 +177,20 @@ string list_folder(const fs::path& dir, std::vector<Entry>& entries) {
     found += ", " + example(parts[i]) + " (" + parts[i].form->name + ")";
     mixed = mixed || i > 0;
   }
-  if (mixed) return "folder " + shown + " mixes layouts: " + found.substr(2);
+  return mixed ? "folder " + shown + " mixes layouts: " + found.substr(2) : "";
+}
+
+}  // namespace
+
+string list_folder(const fs::path& dir, std::vector<Entry>& entries) {
+  Folder folders[4];  // the folder itself, then the folders of a package
+  folders[0].path = dir;
+  if (string why = scan_folder(folders[0]); !why.empty()) return why;
+  std::vector<Part> parts;
+  add_parts(folders[0], false, parts);
+  string empty;
+  if (string why = add_package(dir, folders + 1, parts, empty); !why.empty()) return why;
+  if (string why = refused_parts(tool::name(dir), parts, empty); !why.empty()) return why;
   for (const Part& p : parts) add_tests(p, entries);
   return "";
 }

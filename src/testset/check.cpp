@@ -1,116 +1,20 @@
+// The checks of a test: an input file's counts and operations within the
+// limits, its answers against the answer key, and the sizes that bound a read.
 #include "check.h"
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
-#include "../tool/tool.h"
+#include "lines.h"
 
 namespace {
 
 using std::string;
 using std::string_view;
 
-string quoted(string_view s) {
-  if (s.size() > 40) return "\"" + string(s.substr(0, 40)) + "...\"";
-  return "\"" + string(s) + "\"";
-}
-
-string describe(char c) {
-  if (c == ' ') return "a blank";
-  if (c == '\t') return "a tab";
-  return "'" + tool::printable(string(1, c)) + "'";
-}
-
 string range(long long lo, long long hi) {
   return std::to_string(lo) + " .. " + std::to_string(hi);
-}
-
-// Walks a file line by line; every line must end with LF, or every line with CR LF,
-// and a CR stands nowhere else.
-class Lines {
- public:
-  Lines(const string& bytes, const string& name) : bytes_(bytes), name_(name) {}
-  int number() const { return number_; }
-  bool at_end() const { return pos_ == bytes_.size(); }
-
-  // The next line without its line end, or false with a fault at the end.
-  bool next(string_view& line, string& fault) {
-    number_++;
-    std::size_t nl = bytes_.find('\n', pos_);
-    line = string_view(bytes_).substr(pos_, nl == string::npos ? string::npos : nl - pos_);
-    std::size_t cr = line.find('\r');
-    if (cr != string::npos && (nl == string::npos || cr + 1 < line.size())) {
-      fault = here("expected LF or CR LF, found a CR without LF");
-      return false;
-    }
-    if (nl == string::npos) {
-      fault = here(
-          "expected a line end, found end of file; save it with a line end after the last line");
-      return false;
-    }
-    pos_ = nl + 1;
-    bool crlf = !line.empty() && line.back() == '\r';
-    if (crlf) line.remove_suffix(1);
-    if (number_ == 1) crlf_ = crlf;
-    if (crlf == crlf_) return true;
-    fault = here(string("expected ") + (crlf_ ? "CR LF" : "LF") +
-                 " line ends as on line 1, found " + (crlf ? "CR LF" : "LF"));
-    return false;
-  }
-
-  string here(const string& what) const { return at(number_, what); }
-  string after(const string& what) const { return at(number_ + 1, what); }  // the line not there
-
- private:
-  string at(int number, const string& what) const {
-    return name_ + " line " + std::to_string(number) + ": " + what;
-  }
-
-  const string& bytes_;
-  const string& name_;
-  std::size_t pos_ = 0;
-  int number_ = 0;
-  bool crlf_ = false;
-};
-
-// Splits a line into plain decimal numbers separated by single blanks.
-bool numbers(string_view line, std::vector<long long>& out, string& fault) {
-  out.clear();
-  if (line.empty()) {
-    fault = "expected a number, found an empty line";
-    return false;
-  }
-  std::size_t i = 0;
-  while (true) {
-    std::size_t start = i;
-    long long value = 0;
-    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; i++)
-      if (i - start < 13) value = value * 10 + (line[i] - '0');
-    string_view digits = line.substr(start, i - start);
-    if (digits.empty())
-      return fault = "expected a digit, found " + describe(line[i]) + " at column " +
-                     std::to_string(i + 1),
-             false;
-    if (digits.size() > 1 && digits[0] == '0') {
-      fault = "expected no leading zero, found " + quoted(digits);
-      return false;
-    }
-    if (digits.size() > 12) {
-      fault = "expected at most 12 digits, found " + quoted(digits);
-      return false;
-    }
-    out.push_back(value);
-    if (i == line.size()) return true;
-    if (line[i] != ' ')
-      return fault = "expected a blank, found " + describe(line[i]) + " at column " +
-                     std::to_string(i + 1),
-             false;
-    if (++i == line.size()) {
-      fault = "expected a number, found a trailing blank";
-      return false;
-    }
-  }
 }
 
 bool in(long long x, long long lo, long long hi) { return lo <= x && x <= hi; }
@@ -175,20 +79,6 @@ string check_operation(const std::vector<long long>& f, int line, const Script& 
 
 long long digit_count(long long x) { return x < 10 ? 1 : 1 + digit_count(x / 10); }
 
-// A file in another encoding, told by its first bytes: a byte-order mark, or
-// UTF-16 text without one (a zero byte beside an ASCII character); else "".
-string encoding_fault(const string& bytes, const string& name) {
-  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    return name +
-           " starts with a UTF-8 byte-order mark; save it as UTF-8 without a byte-order mark";
-  if (bytes.size() < 2) return "";
-  unsigned char a = bytes[0], b = bytes[1];
-  auto ascii = [](unsigned char c) { return c >= '\t' && c < 127; };
-  bool utf16 = (a == 0xFF && b == 0xFE) || (a == 0xFE && b == 0xFF) || (a == 0 && ascii(b)) ||
-               (b == 0 && ascii(a));
-  return utf16 ? name + " is UTF-16 text" : "";
-}
-
 }  // namespace
 
 long long input_size_limit(int n, int m) {
@@ -204,7 +94,7 @@ bool first_line_counts(const string& bytes, Script& script) {
   Lines lines(bytes, name);
   string_view line;
   std::vector<long long> f;
-  return !lines.at_end() && lines.next(line, fault) && numbers(line, f, fault) &&
+  return !lines.at_end() && lines.next(line, fault) && read_numbers(line, f, fault) &&
          check_first_line(f, script).empty();
 }
 
@@ -216,7 +106,7 @@ string check_input(const string& bytes, const string& name, Script& script) {
   std::vector<long long> f;
   if (lines.at_end()) return lines.after("expected \"n m\", found end of file");
   if (!lines.next(line, fault)) return fault;
-  if (!numbers(line, f, fault) || !(fault = check_first_line(f, script)).empty())
+  if (!read_numbers(line, f, fault) || !(fault = check_first_line(f, script)).empty())
     return lines.here(fault);
   // The tables grow with the lines there are, not with the counts that line 1 claims.
   Seen seen;
@@ -230,7 +120,7 @@ string check_input(const string& bytes, const string& name, Script& script) {
                          " lines (1 + n + m), found end of file");
     if (!lines.next(line, fault)) return fault;
     Op op{};
-    if (!numbers(line, f, fault) ||
+    if (!read_numbers(line, f, fault) ||
         !(fault = check_operation(f, lines.number(), script, seen, op)).empty())
       return lines.here(fault);
     script.ops.push_back(op);
@@ -252,7 +142,7 @@ string check_answers(const string& bytes, const string& name, const Script& scri
     if (lines.at_end())
       return lines.after("expected " + std::to_string(answer) + ", found end of file");
     if (!lines.next(line, fault)) return fault;
-    if (!numbers(line, f, fault)) return lines.here(fault);
+    if (!read_numbers(line, f, fault)) return lines.here(fault);
     if (f.size() != 1)
       return lines.here("expected one id, found " + std::to_string(f.size()) + " numbers");
     if (f[0] != answer)
