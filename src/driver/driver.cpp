@@ -128,7 +128,8 @@ int batch(const std::vector<ShapedTests>& shaped, int jobs) {
   if (last_test >= FIRST_TEST) {  // still in run_test's block: the last file's close decides
     errno = 0;
     if (!close_stdout())
-      return stop_run("test %d: cannot write %s: %s", last_test, outfile, errno_text());
+      return stop_run("test %d: cannot write %s: %s", last_test, outfile,
+                      platform::error_text(errno));
     finish_test(last_test);
   }
   erase_progress();
@@ -146,12 +147,13 @@ int write_body(int test_no, const Shape* shape, int n, int m, const char* in, co
   else
     generate_script(n, m);
   compress_ranks(n);
-  if (!closed_cleanly()) return stop_run("test %d: cannot write %s: %s", test_no, in, errno_text());
+  if (!closed_cleanly())
+    return stop_run("test %d: cannot write %s: %s", test_no, in, platform::error_text(errno));
   if (int status = open_output(test_no, out)) return status;
   answer_queries(n, m);
   interrupt::block();  // until finish_test: the test is whole once this check has passed
   if (!closed_cleanly())
-    return stop_run("test %d: cannot write %s: %s", test_no, out, errno_text());
+    return stop_run("test %d: cannot write %s: %s", test_no, out, platform::error_text(errno));
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "../platform/children.h"
 #include "../platform/system.h"
 #include "../platform/thread.h"
+#include "../tool/tool.h"
 #include "counts.h"
 #include "jobs.h"
 #include "messages.h"
@@ -62,7 +63,9 @@ void stop_workers() {
 int end_with(std::string line) {
   interrupt::block();
   stop_workers();
-  line = line.substr(std::min<std::size_t>(line.size(), 8));  // after "kthgen: "
+  std::string prefix = tool::message("");
+  prefix.pop_back();  // "kthgen: ", which stop_run writes again
+  if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   return stop_run("%s", line.c_str());
 }
@@ -91,8 +94,8 @@ int hand_out(Batch& b, long long test_no) {
                     ' ' + draws_state() + '\n';
   skip_draws(draws_of(b.n, b.m));
   if (platform::send_child(b.worker_of(test_no), job)) return 0;
-  f.held = "kthgen: test " + std::to_string(t) +
-           ": cannot hand it to a worker process: " + errno_text() + "\n";
+  f.held = tool::message("test " + std::to_string(t) +
+                         ": cannot hand it to a worker process: " + platform::error_text(errno));
   return f.status = 1;  // said when the test is due, as a bad count is
 }
 
@@ -126,7 +129,7 @@ int take(Batch& b, long long test_no) {
   std::snprintf(in, sizeof in, ".%d.in", t);
   std::snprintf(out, sizeof out, ".%d.out", t);
   if (!got)
-    return end_with("kthgen: test " + std::to_string(t) +
+    return end_with("test " + std::to_string(t) +
                     ": the worker process that wrote it ended before the test was whole");
   if (line != "+" + std::to_string(t)) return end_with(own_names(line, f, in, out));
   for (auto [from, name] : {std::pair{&f.in, in}, std::pair{&f.out, out}})
@@ -148,7 +151,7 @@ int start_workers(const std::vector<ShapedTests>& shaped, Batch& b) {
     if (child < 0) break;
     b.children.push_back(child);
   }
-  if (b.children.empty()) return end_with("kthgen: cannot start a worker process: " + why);
+  if (b.children.empty()) return end_with("cannot start a worker process: " + why);
   b.workers = static_cast<int>(b.children.size());  // fewer than asked still do the work
   return 0;
 }

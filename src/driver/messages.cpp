@@ -68,8 +68,6 @@ int stop_run(const char* format, ...) {
   return 1;
 }
 
-const char* errno_text() { return platform::error_text(errno); }
-
 void note(const char* format, ...) {
   std::va_list args;
   va_start(args, format);

@@ -19,8 +19,6 @@ void hold_messages(std::string* into);
 void show_held(const std::string& lines);
 // A note on standard error: something the setter must know; it changes nothing.
 void note(const char* format, ...);
-// platform::error_text(errno), for a message.
-const char* errno_text();
 
 // Erases the progress line, so that a message starts on a clean line.
 void erase_progress();

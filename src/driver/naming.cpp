@@ -2,11 +2,13 @@
 // name, copied into an existing file, and held as the run's own.
 #include "naming.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
 #include "../interrupt/interrupt.h"
 #include "../platform/system.h"
+#include "../tool/tool.h"
 #include "held_files.h"
 #include "messages.h"
 
@@ -14,9 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "kthgen: test N: " and the text.
+// The line "kthgen: test N: " and the text.
 std::string line(int test_no, const std::string& text) {
-  return "kthgen: test " + std::to_string(test_no) + ": " + text;
+  return tool::message("test " + std::to_string(test_no) + ": " + text);
 }
 
 std::string held_by(int test_no, const char* name, const std::string& other) {
@@ -45,8 +47,9 @@ std::string open_existing(int test_no, const char* name, int& fd) {
     return line(test_no, std::string(name) + " exists and is not a regular file");
   if (added && hold(held_files, fd, name)) return "";
   if (fd >= 0) platform::close(fd);  // if registered, it goes
-  return line(test_no, "cannot create " + std::string(name) + ": " +
-                           (how == platform::Opened::ok ? "out of memory" : errno_text()));
+  return line(test_no,
+              "cannot create " + std::string(name) + ": " +
+                  (how == platform::Opened::ok ? "out of memory" : platform::error_text(errno)));
 }
 
 // Copies a finished file into an existing one of its name.
@@ -61,7 +64,8 @@ std::string copy_into(int test_no, const fs::path& from, const char* name) {
   ok = ok && !std::ferror(source);
   if (source) std::fclose(source);
   ok = platform::close(fd) == 0 && ok;
-  if (!ok) return line(test_no, "cannot write " + std::string(name) + ": " + errno_text());
+  if (!ok)
+    return line(test_no, "cannot write " + std::string(name) + ": " + platform::error_text(errno));
   platform::remove_file(from);
   return "";
 }

@@ -87,7 +87,8 @@ int open_output(int test_no, const char* name) {
                     test_no, name, other->c_str());
   if (how == Opened::not_regular)
     return stop_run("test %d: %s exists and is not a regular file", test_no, name);
-  if (!attached) return stop_run("test %d: cannot create %s: %s", test_no, name, errno_text());
+  if (!attached)
+    return stop_run("test %d: cannot create %s: %s", test_no, name, platform::error_text(errno));
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // A worker of a parallel batch: the tests that its parent hands it, one line
 // each ("TEST N M STATE", STATE the random sequence's at the test's start),
 // written under temporary names; "+TEST" on standard error once a test is whole.
+#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -33,7 +34,8 @@ int write_files(const std::vector<ShapedTests>& shaped, int test_no, int n, int 
   if (int status = write_body(test_no, shape_of(shaped, test_no), n, m, in.c_str(), out.c_str()))
     return status;
   if (!platform::detach_stdout())
-    return stop_run("test %d: cannot close %s: %s", test_no, out.c_str(), errno_text());
+    return stop_run("test %d: cannot close %s: %s", test_no, out.c_str(),
+                    platform::error_text(errno));
   finish_test(test_no);  // the parent names the files, or removes them
   // Unheard, the parent would wait for this test for ever: ending lets it see the end.
   parent_gone = std::fprintf(stderr, "+%d\n", test_no) < 0;

@@ -82,7 +82,8 @@ int write_answers(const std::string& name) {
   std::string text;
   for (int id : reference_answers(j.script.ops)) text += std::to_string(id) + '\n';
   platform::print(stdout, text);
-  if (!flushed()) return error(std::string("cannot write the answers: ") + platform::error_text(errno));
+  if (!flushed())
+    return error(std::string("cannot write the answers: ") + platform::error_text(errno));
   return 0;
 }
 
@@ -186,7 +187,8 @@ int check_tests(const Options& o, const std::vector<Entry>& entries, SetCheck& h
   if (o.report) coverage.time_models(trial::cpu());
   if (o.report)
     for (const std::string& line : coverage.lines()) platform::print(stdout, line + "\n");
-  if (!flushed()) return error(std::string("cannot write the verdicts: ") + platform::error_text(errno));
+  if (!flushed())
+    return error(std::string("cannot write the verdicts: ") + platform::error_text(errno));
   return status;
 }
 
