@@ -98,7 +98,7 @@ struct Options {
 // kthcheck's options that take the next word.
 constexpr tool::Valueds VALUED = {{"--jobs", "N", "4"}, {"--time-limit", "SECONDS", "2"}};
 
-// Reads the options and the names; -1, or the status of a usage error once reported.
+// Reads the options and the names; 0, or the status of a usage error once reported.
 int parse(const std::vector<std::string>& args, Options& o) {
   for (std::size_t i = 0; i < args.size(); i++) {
     const std::string& arg = args[i];
@@ -122,10 +122,10 @@ int parse(const std::vector<std::string>& args, Options& o) {
     else
       o.words.push_back(arg);
   }
-  return -1;
+  return 0;
 }
 
-// The options that do not go together, and the names each mode takes; -1, or the status.
+// The options that do not go together, and the names each mode takes; 0, or the status.
 int refuse_mix(Options& o) {
   std::size_t count = o.words.size();
   if (o.answers && o.report) return usage_error("--answers and --report do not go together");
@@ -133,10 +133,10 @@ int refuse_mix(Options& o) {
   if (o.limited && !o.report) return usage_error("--time-limit goes with --report");
   if (o.answers && count != 1)
     return usage_error("--answers takes one input file, found " + std::to_string(count) + " names");
-  if (o.answers) return -1;
+  if (o.answers) return 0;
   if (o.write && o.report) return usage_error("--write-answers and --report do not go together");
   if (o.write && count == 0) return usage_error("--write-answers takes input files, found none");
-  if (o.write) return -1;
+  if (o.write) return 0;
   if (count > 2)
     return usage_error("expected a folder, or FILE.in and FILE.out, found " +
                        std::to_string(count) + " names");
@@ -147,11 +147,11 @@ int refuse_mix(Options& o) {
     if (count == 2 && fs::is_directory(tool::path(word), ec))
       return usage_error(
           word + " is a folder: a folder is checked alone, as kthcheck [--report] [FOLDER]");
-  return -1;
+  return 0;
 }
 
 // The tests that the names give, a folder's or one named test, and how read errors
-// name their files; -1, or the status.
+// name their files; 0, or the status.
 int tests_of(const Options& o, std::vector<Entry>& entries, SetCheck& how) {
   const std::string& first = o.words[0];
   fs::path path = tool::path(first);
@@ -165,7 +165,7 @@ int tests_of(const Options& o, std::vector<Entry>& entries, SetCheck& how) {
     entries.push_back(named_test(o.words));
     how.as_typed = true;
   }
-  return -1;
+  return 0;
 }
 
 // Judges every test, prints the verdicts in set order, then the report's lines.
@@ -201,12 +201,12 @@ int tool::run(const std::vector<std::string>& args) {
   interrupt::ignore_write_signals(true);
   if (int code = tool::standard_option(args, usage()); code >= 0) return code;
   Options o;
-  if (int code = parse(args, o); code >= 0) return code;
-  if (int code = refuse_mix(o); code >= 0) return code;
+  if (int code = parse(args, o)) return code;
+  if (int code = refuse_mix(o)) return code;
   if (o.answers) return write_answers(o.words[0]);
   if (o.write) return write_answer_files(o.words);
   std::vector<Entry> entries;
   SetCheck how;
-  if (int code = tests_of(o, entries, how); code >= 0) return code;
+  if (int code = tests_of(o, entries, how)) return code;
   return check_tests(o, entries, how);
 }
