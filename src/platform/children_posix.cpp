@@ -21,6 +21,19 @@ struct Child {
 };
 Child children[MAX_CHILDREN];
 
+// In the forked child: its pipes on 0 and 2, /dev/null on 1, then the program.
+[[noreturn]] void become_worker(const char* self, char* const* argv, int in, int err) {
+  sigset_t none;  // a mask set around a section must not pass to the child
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  int null = ::open("/dev/null", O_WRONLY);
+  dup2(in, 0);
+  dup2(null, 1);
+  dup2(err, 2);
+  execv(self, argv);
+  _exit(127);
+}
+
 }  // namespace
 
 int start_child(const std::vector<std::string>& args, std::string& why) {
@@ -41,17 +54,7 @@ int start_child(const std::vector<std::string>& args, std::string& why) {
   argv.push_back(nullptr);
   std::fflush(nullptr);
   pid_t pid = fork();
-  if (pid == 0) {
-    sigset_t none;  // a mask set around a section must not pass to the child
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    int null = ::open("/dev/null", O_WRONLY);
-    dup2(in[0], 0);
-    dup2(null, 1);
-    dup2(err[1], 2);
-    execv(self, argv.data());
-    _exit(127);
-  }
+  if (pid == 0) become_worker(self, argv.data(), in[0], err[1]);
   int error = errno;
   ::close(in[0]);
   ::close(err[1]);
