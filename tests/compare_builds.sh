@@ -315,7 +315,7 @@ run_case() {
 
 # Runs every case of the table (under Wine: those marked w) with both builds and compares them.
 compare() {
-  local label=$1 old=$2 new=$3 name wine setup command count=0 differ=0
+  local label=$1 old=$2 new=$3 name wine setup command count=0 differ=0 unset_up=""
   while IFS='|' read -r name wine setup command; do
     read -r name <<< "$name"
     read -r wine <<< "$wine"
@@ -329,6 +329,9 @@ compare() {
       run_case "$name" "$setup" "$command" "$WORK/$label-$side" "$WORK/$label-$side.cases"
     done
     count=$((count + 1))
+    # A case whose set-up failed compares nothing, though both sides read alike.
+    grep -q '^compare_builds: the set-up' "$WORK/$label-old/$name.txt" "$WORK/$label-new/$name.txt" &&
+      unset_up+=" $name"
     if ! diff -q "$WORK/$label-old/$name.txt" "$WORK/$label-new/$name.txt" > /dev/null; then
       differ=$((differ + 1))
       echo "=== $label: $name: $command"
@@ -337,6 +340,7 @@ compare() {
     fi
   done <<< "$CASES"
   echo "compare_builds: $label: $count cases, $differ differ"
+  [ -z "$unset_up" ] || { echo "compare_builds: $label: the set-up failed in:$unset_up" >&2; return 2; }
   [ "$differ" = 0 ]
 }
 
@@ -402,11 +406,11 @@ main() {
   fixtures "$native_old" "$WINE"
   local status=0
   EXE='' SOLVE=./solve
-  compare linux "$native_old" "$native_new" || status=1
+  compare linux "$native_old" "$native_new" || status=$(($? > status ? $? : status))
   if [ "$WINE" = 1 ]; then
     EXE=.exe SOLVE=solve.exe WINE_PREFIX=$WORK/wineprefix
     wine_prefix
-    compare wine "$win_old" "$win_new" || status=1
+    compare wine "$win_old" "$win_new" || status=$(($? > status ? $? : status))
   fi
   exit $status
 }
