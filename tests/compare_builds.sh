@@ -72,6 +72,7 @@ gen-jobs-high        | - | control          | kthgen --jobs 1025 control.txt
 gen-jobs-word        | - | control          | kthgen --jobs x control.txt
 gen-help             | w | -                | kthgen --help
 gen-version          | w | -                | kthgen --version
+gen-help-words       | w | -                | kthgen -h; kthgen '/?'; kthgen /h; kthgen -?
 check-good           | w | set              | kthcheck --jobs 2
 check-good-file      | - | set              | kthcheck .12.in .12.out
 check-input-alone    | - | set              | kthcheck .13.in
@@ -108,6 +109,7 @@ check-limit-high     | - | set              | kthcheck --report --time-limit 100
 check-limit-unit     | - | set              | kthcheck --report --time-limit 2s
 check-help           | w | -                | kthcheck --help
 check-version        | w | -                | kthcheck --version
+check-help-words     | w | -                | kthcheck -h; kthcheck '/?'; kthcheck /h; kthcheck -?
 pack-kattis          | w | set hand         | kthpack --jobs 2 --samples 1-2 kattis . ../pack
 pack-polygon         | w | set hand         | kthpack --jobs 2 polygon . ../pack
 pack-plain           | w | set              | kthpack --jobs 2 plain . ../pack
@@ -131,6 +133,7 @@ pack-jobs-missing    | w | set              | kthpack plain . ../pack --jobs
 pack-jobs-zero       | - | set              | kthpack --jobs 0 plain . ../pack
 pack-help            | w | -                | kthpack --help
 pack-version         | w | -                | kthpack --version
+pack-help-words      | w | -                | kthpack -h; kthpack '/?'; kthpack /h; kthpack -?
 run-accepted         | w | set solve        | kthrun --jobs 2 --accepted "$SOLVE ok"
 run-rejected         | w | set solve        | kthrun --jobs 2 --rejected "$SOLVE wa" "$SOLVE crash" "$SOLVE status" --accepted "$SOLVE norun"
 run-limits           | - | small solve      | kthrun --jobs 2 --time-limit 0.2 --memory-limit 32 "$SOLVE spin" "$SOLVE sleep" "$SOLVE mem" "$SOLVE flood"
@@ -163,6 +166,7 @@ run-limit-0.05       | - | set solve        | kthrun --jobs 2 --time-limit 0.05 
 run-memory-low       | - | set solve        | kthrun --memory-limit 8 "$SOLVE ok"
 run-help             | w | -                | kthrun --help
 run-version          | w | -                | kthrun --version
+run-help-words       | w | -                | kthrun -h; kthrun '/?'; kthrun /h; kthrun -?
 EOF
 )
 
