@@ -72,7 +72,7 @@ gen-jobs-high        | - | control          | kthgen --jobs 1025 control.txt
 gen-jobs-word        | - | control          | kthgen --jobs x control.txt
 gen-help             | w | -                | kthgen --help
 gen-version          | w | -                | kthgen --version
-gen-help-words       | w | -                | kthgen -h; kthgen '/?'; kthgen /h; kthgen -?
+gen-help-words       | w | -                | kthgen -h; echo "status $?"; kthgen '/?'; echo "status $?"; kthgen /h; echo "status $?"; kthgen -?
 check-good           | w | set              | kthcheck --jobs 2
 check-good-file      | - | set              | kthcheck .12.in .12.out
 check-input-alone    | - | set              | kthcheck .13.in
@@ -109,7 +109,7 @@ check-limit-high     | - | set              | kthcheck --report --time-limit 100
 check-limit-unit     | - | set              | kthcheck --report --time-limit 2s
 check-help           | w | -                | kthcheck --help
 check-version        | w | -                | kthcheck --version
-check-help-words     | w | -                | kthcheck -h; kthcheck '/?'; kthcheck /h; kthcheck -?
+check-help-words     | w | -                | kthcheck -h; echo "status $?"; kthcheck '/?'; echo "status $?"; kthcheck /h; echo "status $?"; kthcheck -?
 pack-kattis          | w | set hand         | kthpack --jobs 2 --samples 1-2 kattis . ../pack
 pack-polygon         | w | set hand         | kthpack --jobs 2 polygon . ../pack
 pack-plain           | w | set              | kthpack --jobs 2 plain . ../pack
@@ -133,7 +133,7 @@ pack-jobs-missing    | w | set              | kthpack plain . ../pack --jobs
 pack-jobs-zero       | - | set              | kthpack --jobs 0 plain . ../pack
 pack-help            | w | -                | kthpack --help
 pack-version         | w | -                | kthpack --version
-pack-help-words      | w | -                | kthpack -h; kthpack '/?'; kthpack /h; kthpack -?
+pack-help-words      | w | -                | kthpack -h; echo "status $?"; kthpack '/?'; echo "status $?"; kthpack /h; echo "status $?"; kthpack -?
 run-accepted         | w | set solve        | kthrun --jobs 2 --accepted "$SOLVE ok"
 run-rejected         | w | set solve        | kthrun --jobs 2 --rejected "$SOLVE wa" "$SOLVE crash" "$SOLVE status" --accepted "$SOLVE norun"
 run-limits           | - | small solve      | kthrun --jobs 2 --time-limit 0.2 --memory-limit 32 "$SOLVE spin" "$SOLVE sleep" "$SOLVE mem" "$SOLVE flood"
@@ -166,7 +166,7 @@ run-limit-0.05       | - | set solve        | kthrun --jobs 2 --time-limit 0.05 
 run-memory-low       | - | set solve        | kthrun --memory-limit 8 "$SOLVE ok"
 run-help             | w | -                | kthrun --help
 run-version          | w | -                | kthrun --version
-run-help-words       | w | -                | kthrun -h; kthrun '/?'; kthrun /h; kthrun -?
+run-help-words       | w | -                | kthrun -h; echo "status $?"; kthrun '/?'; echo "status $?"; kthrun /h; echo "status $?"; kthrun -?
 EOF
 )
 
