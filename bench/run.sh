@@ -4,7 +4,9 @@
 # Benchmark (for example --benchmark_filter=WholeRun).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake/install-deps.sh build bench
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKTHGEN_TESTS=OFF -DKTHGEN_BENCH=ON
-cmake --build build-bench -j "$(nproc 2>/dev/null || echo 2)"
+# The bench is built only beside the tests (KTHGEN_TESTS=OFF turns it off): GoogleTest is needed to
+# configure, but only the benchmark and the programs that it runs are built.
+cmake/install-deps.sh build test bench
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKTHGEN_TESTS=ON -DKTHGEN_BENCH=ON
+cmake --build build-bench -j "$(nproc 2>/dev/null || echo 2)" --target kthgen_bench
 build-bench/bench/kthgen_bench "$@"

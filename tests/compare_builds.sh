@@ -72,6 +72,7 @@ gen-jobs-high        | - | control          | kthgen --jobs 1025 control.txt
 gen-jobs-word        | - | control          | kthgen --jobs x control.txt
 gen-help             | w | -                | kthgen --help
 gen-version          | w | -                | kthgen --version
+gen-help-words       | w | -                | kthgen -h; echo "status $?"; kthgen '/?'; echo "status $?"; kthgen /h; echo "status $?"; kthgen -?
 check-good           | w | set              | kthcheck --jobs 2
 check-good-file      | - | set              | kthcheck .12.in .12.out
 check-input-alone    | - | set              | kthcheck .13.in
@@ -108,6 +109,7 @@ check-limit-high     | - | set              | kthcheck --report --time-limit 100
 check-limit-unit     | - | set              | kthcheck --report --time-limit 2s
 check-help           | w | -                | kthcheck --help
 check-version        | w | -                | kthcheck --version
+check-help-words     | w | -                | kthcheck -h; echo "status $?"; kthcheck '/?'; echo "status $?"; kthcheck /h; echo "status $?"; kthcheck -?
 pack-kattis          | w | set hand         | kthpack --jobs 2 --samples 1-2 kattis . ../pack
 pack-polygon         | w | set hand         | kthpack --jobs 2 polygon . ../pack
 pack-plain           | w | set              | kthpack --jobs 2 plain . ../pack
@@ -131,6 +133,7 @@ pack-jobs-missing    | w | set              | kthpack plain . ../pack --jobs
 pack-jobs-zero       | - | set              | kthpack --jobs 0 plain . ../pack
 pack-help            | w | -                | kthpack --help
 pack-version         | w | -                | kthpack --version
+pack-help-words      | w | -                | kthpack -h; echo "status $?"; kthpack '/?'; echo "status $?"; kthpack /h; echo "status $?"; kthpack -?
 run-accepted         | w | set solve        | kthrun --jobs 2 --accepted "$SOLVE ok"
 run-rejected         | w | set solve        | kthrun --jobs 2 --rejected "$SOLVE wa" "$SOLVE crash" "$SOLVE status" --accepted "$SOLVE norun"
 run-limits           | - | small solve      | kthrun --jobs 2 --time-limit 0.2 --memory-limit 32 "$SOLVE spin" "$SOLVE sleep" "$SOLVE mem" "$SOLVE flood"
@@ -163,6 +166,7 @@ run-limit-0.05       | - | set solve        | kthrun --jobs 2 --time-limit 0.05 
 run-memory-low       | - | set solve        | kthrun --memory-limit 8 "$SOLVE ok"
 run-help             | w | -                | kthrun --help
 run-version          | w | -                | kthrun --version
+run-help-words       | w | -                | kthrun -h; echo "status $?"; kthrun '/?'; echo "status $?"; kthrun /h; echo "status $?"; kthrun -?
 EOF
 )
 
@@ -315,7 +319,7 @@ run_case() {
 
 # Runs every case of the table (under Wine: those marked w) with both builds and compares them.
 compare() {
-  local label=$1 old=$2 new=$3 name wine setup command count=0 differ=0
+  local label=$1 old=$2 new=$3 name wine setup command count=0 differ=0 unset_up=""
   while IFS='|' read -r name wine setup command; do
     read -r name <<< "$name"
     read -r wine <<< "$wine"
@@ -329,6 +333,9 @@ compare() {
       run_case "$name" "$setup" "$command" "$WORK/$label-$side" "$WORK/$label-$side.cases"
     done
     count=$((count + 1))
+    # A case whose set-up failed compares nothing, though both sides read alike.
+    grep -q '^compare_builds: the set-up' "$WORK/$label-old/$name.txt" "$WORK/$label-new/$name.txt" &&
+      unset_up+=" $name"
     if ! diff -q "$WORK/$label-old/$name.txt" "$WORK/$label-new/$name.txt" > /dev/null; then
       differ=$((differ + 1))
       echo "=== $label: $name: $command"
@@ -337,6 +344,7 @@ compare() {
     fi
   done <<< "$CASES"
   echo "compare_builds: $label: $count cases, $differ differ"
+  [ -z "$unset_up" ] || { echo "compare_builds: $label: the set-up failed in:$unset_up" >&2; return 2; }
   [ "$differ" = 0 ]
 }
 
@@ -402,11 +410,11 @@ main() {
   fixtures "$native_old" "$WINE"
   local status=0
   EXE='' SOLVE=./solve
-  compare linux "$native_old" "$native_new" || status=1
+  compare linux "$native_old" "$native_new" || status=$(($? > status ? $? : status))
   if [ "$WINE" = 1 ]; then
     EXE=.exe SOLVE=solve.exe WINE_PREFIX=$WORK/wineprefix
     wine_prefix
-    compare wine "$win_old" "$win_new" || status=1
+    compare wine "$win_old" "$win_new" || status=$(($? > status ? $? : status))
   fi
   exit $status
 }
