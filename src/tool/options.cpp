@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "../platform/system.h"
 #include "tool.h"
@@ -33,8 +34,11 @@ bool seconds(const std::string& text, double& value) {
   if (!before.empty() && !whole(before, 0, 1000, units)) return false;
   bool fraction = after.find_first_not_of('0') != std::string::npos;
   if ((units == 0 && !fraction) || (units == 1000 && fraction)) return false;
-  value = std::stod("0" + before + "." + after + "0");
-  return value > 0;  // a fraction too small for a double is none
+  // strtod, not stod: stod throws where the fraction is too small for a double, which is none
+  double read = std::strtod(("0" + before + "." + after + "0").c_str(), nullptr);
+  if (read <= 0) return false;
+  value = read;
+  return true;
 }
 
 std::string time_limit(const std::string& text, double& limit) {
