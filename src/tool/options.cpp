@@ -2,6 +2,7 @@
 #include "options.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "../platform/system.h"
@@ -39,6 +40,13 @@ bool seconds(const std::string& text, double& value) {
   if (read <= 0) return false;
   value = read;
   return true;
+}
+
+std::string seconds_word(double value, int decimals) {
+  char text[400];  // 1000 and 340 decimals: enough for the smallest double above 0
+  do std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  while (std::strtod(text, nullptr) != value && ++decimals < 340);
+  return text;
 }
 
 std::string time_limit(const std::string& text, double& limit) {
