@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "../tool/options.h"
 #include "kthrun.h"
 #include "package.h"
 
@@ -67,7 +68,7 @@ namespace {
 // the limit.
 string slowest_line(const Options& o, const vector<vector<TestRun>>& runs,
                     const vector<Entry>& tests) {
-  string limit = seconds_text(o.time_limit);
+  string limit = tool::seconds_word(o.time_limit, 2) + " s";  // 0.001 s is no 0.00 s
   const TestRun* slowest = nullptr;
   for (std::size_t p = 0; p < runs.size(); p++) {
     if (o.package && o.programs[p].expect != 1) continue;  // a package's accepted ones set it

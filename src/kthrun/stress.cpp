@@ -13,6 +13,7 @@
 #include "../interrupt/interrupt.h"
 #include "../platform/system.h"
 #include "../reference/reference.h"
+#include "../tool/options.h"
 #include "../tool/progress.h"
 #include "../tool/tool.h"
 #include "runner.h"
@@ -74,9 +75,7 @@ string repeat_line(const StressOptions& s, std::uint32_t seed) {
   string line = "kthrun --stress " + process::quoted(s.command) + " --seed " +
                 std::to_string(seed) + " --runs " + std::to_string(s.runs) + " --max-n " +
                 std::to_string(s.max_n);
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", s.time_limit);
-  if (s.time_limit != 2) line += " --time-limit " + string(text);
+  if (s.time_limit != 2) line += " --time-limit " + tool::seconds_word(s.time_limit, 0);
   if (s.memory_mib != 1024) line += " --memory-limit " + std::to_string(s.memory_mib);
   return line;
 }
@@ -176,7 +175,8 @@ int run_stress(const StressOptions& s) {
     if (v.kind == Verdict::accepted) continue;
     progress.erase();
     if (r == 0 && v.unread)  // no test of its fails: it never read one
-      return stop_stress(s.command + " did not run: it exited before reading its input " + v.reason());
+      return stop_stress(s.command + " did not run: it exited before reading its input " +
+                         v.reason());
     return show_failure(r, n, m, v, in, answers);
   }
   progress.erase();

@@ -2,6 +2,8 @@
 #include "options.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "../platform/system.h"
 #include "tool.h"
@@ -33,8 +35,18 @@ bool seconds(const std::string& text, double& value) {
   if (!before.empty() && !whole(before, 0, 1000, units)) return false;
   bool fraction = after.find_first_not_of('0') != std::string::npos;
   if ((units == 0 && !fraction) || (units == 1000 && fraction)) return false;
-  value = std::stod("0" + before + "." + after + "0");
-  return value > 0;  // a fraction too small for a double is none
+  // strtod, not stod: stod throws where the fraction is too small for a double, which is none
+  double read = std::strtod(("0" + before + "." + after + "0").c_str(), nullptr);
+  if (read <= 0) return false;
+  value = read;
+  return true;
+}
+
+std::string seconds_word(double value, int decimals) {
+  char text[400];  // 1000 and 340 decimals: enough for the smallest double above 0
+  do std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  while (std::strtod(text, nullptr) != value && ++decimals < 340);
+  return text;
 }
 
 std::string time_limit(const std::string& text, double& limit) {

@@ -17,6 +17,10 @@ bool whole(const std::string& text, long long lo, long long hi, long long& value
 // and at most 1000, decided on the digits themselves; or false.
 bool seconds(const std::string& text, double& value);
 
+// Seconds as a word that seconds() reads back as the same value, with at least `decimals`
+// decimals and as many more as that takes: no exponent, unlike %g (1e-05).
+std::string seconds_word(double value, int decimals);
+
 // The SECONDS of --time-limit SECONDS: "" or why they are refused.
 std::string time_limit(const std::string& text, double& limit);
 

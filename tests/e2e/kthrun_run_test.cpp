@@ -194,6 +194,9 @@ TEST_F(KthrunRuns, TheTimeLimitLineCountsOnlyWhatShouldPass) {
   EXPECT_TRUE(found(r.out, probe + " loop failed only by time: stopped at [01]\\.[0-9][0-9] s, at "
                                    "least [0-9]+% over the limit\n"))
       << r.out;
+  // A limit below a hundredth of a second shows its own digits, not 0.00 s.
+  r = kthrun("--time-limit 0.001 --rejected '" + probe + " spin 0.3'");
+  EXPECT_TRUE(found(r.out, "\ntime limit 0\\.001 s: no program passed every test")) << r.out;
 }
 
 TEST_F(KthrunRuns, TheSetHoldsStillWhileKthrunsReadIt) {

@@ -229,6 +229,11 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
                        " --seed 7 --runs 2 --max-n 10 --time-limit 1.5 --memory-limit 256\n"),
             std::string::npos)
       << r.out;
+  // A limit comes back as a word that --time-limit takes again, as it was given.
+  for (std::string limit : {"0.00001", "0.1234567", "1000"}) {
+    r = kthrun("--stress '" + probe + " ok' --seed 7 --runs 1 --time-limit " + limit);
+    EXPECT_NE(r.out.find(" --max-n 10 --time-limit " + limit + "\n"), std::string::npos) << r.out;
+  }
 
   r = kthrun("--stress '" + probe + " ok' --runs 200");
   EXPECT_EQ(r.status, 0) << r.out << r.err;

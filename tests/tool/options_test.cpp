@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "../../src/tool/tool.h"
 
 namespace {
@@ -46,6 +48,11 @@ TEST(Options, SecondsOfEachForm) {
     EXPECT_EQ(tool::seconds(c.text, value), c.taken);
     EXPECT_DOUBLE_EQ(value, c.taken ? c.value : -1);  // a refused value leaves the default
   }
+  // Below the smallest double: a fraction that reads as 0 is refused, not thrown on.
+  double value = -1;
+  EXPECT_FALSE(tool::seconds("0." + std::string(400, '0') + "1", value));
+  EXPECT_DOUBLE_EQ(value, -1);
+  EXPECT_NO_THROW(tool::seconds("0." + std::string(309, '0') + "1", value));  // a subnormal one
 }
 
 TEST(Options, WholeNumbersAtTheirBounds) {
