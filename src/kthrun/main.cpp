@@ -198,7 +198,10 @@ int tool::run(const vector<string>& args) {
   }
   fit_jobs(o);
   interrupt::ignore_write_signals();
-  interrupt::set_message("kthrun: interrupted; the programs were stopped and their files removed");
+  // On a terminal the message of --stress starts over its progress line, which is shorter.
+  interrupt::set_message((string(stress && platform::is_console(stderr) ? "\r" : "") +
+                          "kthrun: interrupted; the programs were stopped and their files removed")
+                             .c_str());
   interrupt::set_stop(stop_everything);
   interrupt::install(nullptr);
   interrupt::wait_begins();  // kthrun reads no input: from here an interrupt may come in

@@ -80,9 +80,11 @@ string repeat_line(const StressOptions& s, std::uint32_t seed) {
   return line;
 }
 
-// Ends a stress run that failed itself: its temporary files go; status 2.
-int stop_stress(const string& why) {
+// Ends a stress run that failed itself: its temporary files go, and the progress line, when one
+// stands, before the message; status 2.
+int stop_stress(const string& why, tool::ProgressLine* progress = nullptr) {
   remove_temp();
+  if (progress) progress->erase();
   tool::complain(why);
   return 2;
 }
@@ -113,10 +115,10 @@ int make_files(Program& p) {
 
 // Runs the program on one test; 0 with its verdict, or the status once reported.
 int run_once(const StressOptions& s, const Program& p, const string& in, const string& answers,
-             Verdict& v) {
+             Verdict& v, tool::ProgressLine& progress) {
   std::FILE* f = platform::open(tool::path(p.in_file), "wb");
   if (!f || !write_and_close(f, in))
-    return stop_stress("cannot write " + p.in_file + ": " + platform::error_text(errno));
+    return stop_stress("cannot write " + p.in_file + ": " + platform::error_text(errno), &progress);
   process::Limits limits = run_limits(s.time_limit, s.memory_mib, answers.size());
   string why;
   std::error_code ec;
@@ -124,11 +126,11 @@ int run_once(const StressOptions& s, const Program& p, const string& in, const s
   interrupt::block();
   int id = process::start(p.path, p.args, p.in_file, p.out_file, limits, why);
   interrupt::unblock();
-  if (id < 0) return stop_stress("cannot start " + s.command + ": " + why);
+  if (id < 0) return stop_stress("cannot start " + s.command + ": " + why, &progress);
   process::Outcome outcome;
   process::wait_any(outcome);
   if (outcome.ending == process::Ending::not_loaded)
-    return stop_stress("cannot start " + s.command + ": " + outcome.cause);
+    return stop_stress("cannot start " + s.command + ": " + outcome.cause, &progress);
   v = judge_run(outcome, p.out_file, answers, limits);
   return 0;
 }
@@ -168,7 +170,7 @@ int run_stress(const StressOptions& s) {
     int m = draw() % (2 * n + 1);
     make_test(n, m, in, answers);
     Verdict v;
-    if (int status = run_once(s, p, in, answers, v)) return status;
+    if (int status = run_once(s, p, in, answers, v, progress)) return status;
     if (progress.due())
       progress.show("kthrun: run " + std::to_string(r + 1) + " of " + std::to_string(s.runs) +
                     ", n = " + std::to_string(n));

@@ -276,4 +276,33 @@ TEST_F(Kthrun, StressProgressLineOnATerminal) {
       << tty.out;
 }
 
+// A message that ends the stress run while the progress line stands starts on a line of its own:
+// a program that is gone after a few runs, and an interrupt.
+TEST_F(Kthrun, StressMessageAfterTheProgressLine) {
+  if (foreign_runner()) GTEST_SKIP() << "a pseudo-terminal is no Windows console";
+  if (!terminal_works()) GTEST_SKIP() << "script(1) cannot make a pseudo-terminal here";
+  write("gone.sh",
+        "#!/bin/sh\nn=$(cat runs 2>/dev/null || echo 0)\necho $((n + 1)) > runs\n"
+        "[ $n -lt 8 ] || rm -f \"$0\"\nexec ./" +
+            probe + " spin 0.05\n");
+  fs::permissions(dir / "gone.sh", fs::perms::owner_all);
+  std::string kthrun = shell_quoted(program_path("kthrun")) + " --stress ";
+  const struct {
+    std::string command, message;
+  } cases[] = {
+      {kthrun + shell_quoted(fs::absolute(dir / "gone.sh").string()) + " --runs 1000",
+       "kthrun: cannot start [^\r\n]*gone\\.sh: No such file or directory\r\n$"},
+      {"sh -c " + shell_quoted(kthrun + shell_quoted("./" + probe + " spin 0.05") +
+                               " --runs 1000 & sleep 1; kill -TERM $!; wait"),
+       "kthrun: interrupted; the programs were stopped and their files removed\r\n$"},
+  };
+  for (const auto& c : cases) {
+    Outcome tty = execute("script -qec " + shell_quoted(c.command) + " /dev/null < /dev/null");
+    // The line stands when the message comes, and is overwritten or erased first.
+    EXPECT_TRUE(found(tty.out, "\rkthrun: run [0-9]+ of 1000, n = [0-9]+(\r +)?\r" + c.message))
+        << c.command << "\n"
+        << tty.out;
+  }
+}
+
 }  // namespace
