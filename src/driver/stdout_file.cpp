@@ -21,33 +21,33 @@ struct StandardOutput {
   char buffer[1 << 20];
 } out;
 
-enum class Opened { ok, failed, not_regular, held, no_memory };
+enum class Attached { ok, failed, not_regular, held, no_memory };  // how open_file ended
 
 // Opens name for writing into fd: a new file created exclusively and
 // registered at once, so that the clean-up knows it whatever happens after; an
 // existing one, unless it is a file of the run's (*other names it), opened as
 // platform::open_existing says, and only then registered. The caller holds an
 // interrupt block.
-Opened open_file(const char* name, int& fd, const std::string*& other) {
+Attached open_file(const char* name, int& fd, const std::string*& other) {
   fd = interrupt::create_file(name, name);
-  if (fd >= 0) return Opened::ok;
-  if (errno == ENOMEM) return Opened::no_memory;
-  if (errno != EEXIST) return Opened::failed;
-  if ((other = reached(name, held_files))) return Opened::held;
+  if (fd >= 0) return Attached::ok;
+  if (errno == ENOMEM) return Attached::no_memory;
+  if (errno != EEXIST) return Attached::failed;
+  if ((other = reached(name, held_files))) return Attached::held;
   platform::Opened how = platform::open_existing(name, fd);
-  if (how == platform::Opened::not_regular) return Opened::not_regular;
-  if (how == platform::Opened::failed) return Opened::failed;
+  if (how == platform::Opened::not_regular) return Attached::not_regular;
+  if (how == platform::Opened::failed) return Attached::failed;
   bool unknown = false;  // the open file itself checked too: the name may have changed since
   if ((other = reached(fd, held_files, unknown)) || unknown || platform::truncate(fd) != 0) {
     int error = errno;
     platform::close(fd);
     errno = error;
-    return other ? Opened::held : Opened::failed;
+    return other ? Attached::held : Attached::failed;
   }
-  if (interrupt::add_path(name)) return Opened::ok;
+  if (interrupt::add_path(name)) return Attached::ok;
   platform::close(fd);
   platform::remove_file(name);  // truncated by this run, so it goes
-  return Opened::no_memory;
+  return Attached::no_memory;
 }
 
 // Puts fd on standard output in place of the file there (binary mode stays fd's).
@@ -74,18 +74,18 @@ int open_output(int test_no, const char* name) {
   errno = 0;
   int fd = -1;
   const std::string* other = nullptr;
-  Opened how = open_file(name, fd, other);
-  if (how == Opened::ok && !hold(held_files, fd, name)) {
+  Attached how = open_file(name, fd, other);
+  if (how == Attached::ok && !hold(held_files, fd, name)) {
     platform::close(fd);  // the name stays registered, and goes
-    how = Opened::no_memory;
+    how = Attached::no_memory;
   }
-  bool attached = how == Opened::ok && attach(fd);  // if not, the name stays registered
+  bool attached = how == Attached::ok && attach(fd);  // if not, the name stays registered
   interrupt::unblock();
-  if (how == Opened::no_memory) return stop_run("test %d: out of memory", test_no);
-  if (how == Opened::held)
+  if (how == Attached::no_memory) return stop_run("test %d: out of memory", test_no);
+  if (how == Attached::held)
     return stop_run("test %d: %s is another name for %s, which this run has open or has written",
                     test_no, name, other->c_str());
-  if (how == Opened::not_regular)
+  if (how == Attached::not_regular)
     return stop_run("test %d: %s exists and is not a regular file", test_no, name);
   if (!attached)
     return stop_run("test %d: cannot create %s: %s", test_no, name, platform::error_text(errno));

@@ -32,8 +32,8 @@ process::Limits run_limits(double cpu, long long memory_mib, std::size_t answers
 
 // Judges a finished run from its outcome and the output that it wrote (got: its first bytes, up to
 // the output limit and one more).
-Verdict judge(const process::Outcome& outcome, const process::Limits& limits,
-              const std::string& answers, const std::string& got);
+Verdict verdict_of(const process::Outcome& outcome, const process::Limits& limits,
+                   const std::string& answers, const std::string& got);
 // The same, with the output read from the file that the run wrote.
 Verdict judge_run(const process::Outcome& outcome, const std::string& out_file,
                   const std::string& answers, const process::Limits& limits);

@@ -166,7 +166,8 @@ int run_stress(const StressOptions& s) {
                  std::chrono::milliseconds(200));
   string in, answers;
   for (long long r = 0; r < s.runs; r++) {
-    int n = static_cast<int>(1 + r * s.max_n / s.runs);
+    // n rises from 1, and the last run is at --max-n, which the closing line names.
+    int n = r + 1 == s.runs ? s.max_n : static_cast<int>(1 + r * s.max_n / s.runs);
     int m = draw() % (2 * n + 1);
     make_test(n, m, in, answers);
     Verdict v;

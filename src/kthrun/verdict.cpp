@@ -70,8 +70,8 @@ process::Limits run_limits(double cpu, long long memory_mib, std::size_t answers
   return l;
 }
 
-Verdict judge(const process::Outcome& o, const process::Limits& limits, const std::string& answers,
-              const std::string& got) {
+Verdict verdict_of(const process::Outcome& o, const process::Limits& limits,
+                   const std::string& answers, const std::string& got) {
   Verdict v;
   v.cpu = o.cpu, v.peak = o.peak, v.cpu_measured = o.cpu_measured, v.error_line = o.error_line;
   v.stopped = o.ending == Ending::cpu_limit || o.ending == Ending::wall_clock ||
@@ -95,7 +95,7 @@ Verdict judge(const process::Outcome& o, const process::Limits& limits, const st
 
 Verdict judge_run(const process::Outcome& outcome, const std::string& out_file,
                   const std::string& answers, const process::Limits& limits) {
-  return judge(outcome, limits, answers, head(out_file, limits.output));
+  return verdict_of(outcome, limits, answers, head(out_file, limits.output));
 }
 
 std::string Verdict::reason() const {

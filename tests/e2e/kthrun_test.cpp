@@ -240,8 +240,8 @@ TEST_F(Kthrun, StressFindsThePlantedFaultAtItsSmallestSize) {
   EXPECT_NE(r.out.find("all 200 runs passed, n up to 10\n"), std::string::npos) << r.out;
 }
 
-// Scripts larger than any output buffer (the second run's n is 5001) go to the program alone:
-// standard output holds the run's own lines, and a failing test is kept whole.
+// Scripts larger than any output buffer (the second and last run's n is --max-n, 10000) go to
+// the program alone: standard output holds the run's own lines, and a failing test is kept whole.
 TEST_F(Kthrun, StressWritesOnlyItsLinesAtAnySize) {
   clear();
   fs::copy_file(program_path("kthrun_probe"), dir / probe);
@@ -254,7 +254,7 @@ TEST_F(Kthrun, StressWritesOnlyItsLinesAtAnySize) {
   r = kthrun("--stress '" + probe + " plant' --seed 3 --runs 2 --max-n 10000");
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_TRUE(found(r.out,
-                    "^seed 3; [^\n]*\nrun 2 \\(n = 5001, m = [0-9]+\\): wrong answer [^\n]*; "
+                    "^seed 3; [^\n]*\nrun 2 \\(n = 10000, m = [0-9]+\\): wrong answer [^\n]*; "
                     "the test is in stress\\.in and stress\\.ans\n$"))
       << r.out;
   EXPECT_GT(read_bytes(dir / "stress.in").size(), 1u << 16);

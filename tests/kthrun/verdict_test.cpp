@@ -76,7 +76,7 @@ TEST(Verdict, KindsInTheirOrderAndTheirWords) {
     o.ending = c.ending, o.status = c.status, o.cause = c.cause, o.cpu = c.cpu;
     o.peak = c.peak_mib << 20, o.cpu_measured = c.cpu_measured, o.read_input = c.read_input;
     o.error_line = "boom";
-    Verdict v = judge(o, limits, answers, c.got);
+    Verdict v = verdict_of(o, limits, answers, c.got);
     EXPECT_EQ(v.kind, c.kind) << c.what;
     EXPECT_EQ(v.words(), c.words) << c.what;
     EXPECT_STREQ(v.short_form(), c.short_form) << c.what;
@@ -94,12 +94,13 @@ TEST(Verdict, TheReasonOfACrash) {
   process::Outcome o;
   o.status = 2, o.read_input = false;
   o.error_line = "python3: can't open file 'wrnog.py'";
-  EXPECT_EQ(judge(o, limits, "1\n", "").reason(),
+  EXPECT_EQ(verdict_of(o, limits, "1\n", "").reason(),
             "(exit status 2): python3: can't open file 'wrnog.py'");
   o.error_line = "";
-  EXPECT_EQ(judge(o, limits, "1\n", "").reason(), "(exit status 2)");
+  EXPECT_EQ(verdict_of(o, limits, "1\n", "").reason(), "(exit status 2)");
   o.status = 0, o.error_line = "a warning";  // the last line shows only on a crash
-  EXPECT_EQ(judge(o, limits, "1\n", "2\n").words(), "wrong answer (line 1: expected 1, got 2)");
+  EXPECT_EQ(verdict_of(o, limits, "1\n", "2\n").words(),
+            "wrong answer (line 1: expected 1, got 2)");
 }
 
 }  // namespace
