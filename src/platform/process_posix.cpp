@@ -2,7 +2,6 @@
 // (launcher_posix.cpp) on a socket, with the run's input, output and link;
 // the link brings the keeper's report, and shutting it stops the run.
 #include "process.h"
-#include "system.h"
 
 #include <fcntl.h>
 #include <poll.h>
