@@ -31,8 +31,7 @@ class Source {
     platform::Opened how = platform::open_regular(path, f_);
     if (how == platform::Opened::not_regular) return name + " is not a regular file";
     if (f_) return "";
-    result = Result::unreadable;
-    return "cannot read " + name + ": " + platform::error_text(errno);
+    return unreadable(name, result);
   }
 
   // Appends until bytes holds more than limit bytes or the file ends; "" or the fault.
@@ -45,16 +44,23 @@ class Source {
       ended_ = got < want;
     }
     if (!std::ferror(f_)) return "";
-    result = Result::unreadable;
-    return "cannot read " + name + ": " + platform::error_text(errno);
+    return unreadable(name, result);
   }
 
   bool ended() const { return ended_; }
+  const string& reason() const { return reason_; }  // the system's, after a read error
 
  private:
   static constexpr std::size_t BUFFER_BYTES = 1 << 16;
+  string unreadable(const string& name, Result& result) {
+    result = Result::unreadable;
+    reason_ = platform::error_text(errno);
+    return "cannot read " + name + ": " + reason_;
+  }
+
   std::FILE* f_ = nullptr;
   bool ended_ = false;
+  string reason_;
   std::unique_ptr<char[]> buffer_{new char[BUFFER_BYTES]};  // not on the stack: a thread's is small
 };
 
@@ -65,6 +71,12 @@ void make_room(string& bytes, const fs::path& path, std::size_t limit) {
   if (!ec) bytes.reserve(static_cast<std::size_t>(std::min<std::uintmax_t>(size, limit + 1)));
 }
 
+// The fault, and for a read error which file and why.
+string failed(const string& fault, const Source& f, const string& name, Judgement& j) {
+  if (j.result == Result::unreadable) j.unread = name, j.reason = f.reason();
+  return fault;
+}
+
 }  // namespace
 
 string counts_text(const Script& s) {
@@ -73,10 +85,11 @@ string counts_text(const Script& s) {
 
 string read_input(const Entry& e, Judgement& j) {
   Source f;
-  if (string fault = f.open(e.in, e.in_name, j.result); !fault.empty()) return fault;
+  if (string fault = f.open(e.in, e.in_name, j.result); !fault.empty())
+    return failed(fault, f, e.in_name, j);
   make_room(j.in, e.in, FIRST_PART);
   if (string fault = f.read_on(j.in, FIRST_PART, e.in_name, j.result); !fault.empty() || f.ended())
-    return fault;
+    return failed(fault, f, e.in_name, j);
   if (!first_line_counts(j.in, j.script)) {  // line 1's fault lies in what was read
     if (j.in.find('\n') != string::npos) return "";
     return e.in_name + " line 1: expected \"n m\", found no line end in the first " +
@@ -84,17 +97,20 @@ string read_input(const Entry& e, Judgement& j) {
   }
   std::size_t limit = std::max<std::size_t>(FIRST_PART, input_size_limit(j.script.n, j.script.m));
   make_room(j.in, e.in, limit);
-  if (string fault = f.read_on(j.in, limit, e.in_name, j.result); !fault.empty()) return fault;
+  if (string fault = f.read_on(j.in, limit, e.in_name, j.result); !fault.empty())
+    return failed(fault, f, e.in_name, j);
   if (f.ended()) return "";
   return e.in_name + ": larger than a test with " + counts_text(j.script) + " can be";
 }
 
 string read_answers(const Entry& e, Judgement& j) {
   Source f;
-  if (string fault = f.open(e.out, e.out_name, j.result); !fault.empty()) return fault;
+  if (string fault = f.open(e.out, e.out_name, j.result); !fault.empty())
+    return failed(fault, f, e.out_name, j);
   std::size_t limit = std::max<std::size_t>(FIRST_PART, answers_size_limit(j.script.n, j.script.m));
   make_room(j.out, e.out, limit);
-  if (string fault = f.read_on(j.out, limit, e.out_name, j.result); !fault.empty()) return fault;
+  if (string fault = f.read_on(j.out, limit, e.out_name, j.result); !fault.empty())
+    return failed(fault, f, e.out_name, j);
   if (f.ended()) return "";
   return e.out_name + ": larger than the answers to a test with " + counts_text(j.script) +
          " can be";

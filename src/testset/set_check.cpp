@@ -14,19 +14,16 @@ namespace {
 // A test's verdict, from its worker to the set's order.
 struct Checked {
   Result result = Result::failed;
-  string verdict;  // what follows "LABEL: " on the verdict line
+  string verdict;    // what follows "LABEL: " on the verdict line
+  string complaint;  // for a read error, the line on standard error
 };
 
-// A read error's "cannot read NAME: ..." with NAME inside the set's folder (on
-// Windows with '\\' in NAME too, unless NAME is as the user typed it).
-string in_folder(const string& verdict, const SetCheck& how, const Entry& e) {
-  for (const string& name : {e.in_name, e.out_name}) {
-    const string head = "cannot read " + name + ": ";
-    if (!name.empty() && verdict.rfind(head, 0) == 0)
-      return "cannot read " + how.folder + (how.as_typed ? name : platform::native(name)) +
-             verdict.substr(head.size() - 2);
-  }
-  return verdict;
+// A read error's line, with the file named inside the set's folder (on Windows
+// with '\\' in its name too, unless it is as the user typed it).
+string complaint_of(const Judgement& j, const SetCheck& how) {
+  if (j.result != Result::unreadable) return "";
+  return "cannot read " + how.folder + (how.as_typed ? j.unread : platform::native(j.unread)) +
+         ": " + j.reason;
 }
 
 }  // namespace
@@ -41,14 +38,14 @@ int check_set(const std::vector<Entry>& tests, const SetCheck& how) {
   auto work = [&](std::size_t i) {
     Judgement j = judge(tests[i], how.answers_needed);
     if (j.result == Result::passed && how.measure) how.measure(i, j);
-    checked[i] = {j.result, std::move(j.verdict)};
+    checked[i] = {j.result, std::move(j.verdict), complaint_of(j, how)};
   };
   int status = 0;
   auto take = [&](std::size_t i) {
     Checked c = std::move(checked[i]);
     if (c.result != Result::passed || how.print_passed)
       platform::print(stdout, tests[i].label + ": " + c.verdict + "\n");
-    if (c.result == Result::unreadable) tool::complain(in_folder(c.verdict, how, tests[i]));
+    if (!c.complaint.empty()) tool::complain(c.complaint);
     if (c.result == Result::passed && how.passed) how.passed(i);
     status = status_after(status, c.result);
     return true;

@@ -29,9 +29,10 @@ enum class Result { passed, failed, unreadable };
 
 struct Judgement {
   Result result = Result::failed;
-  std::string verdict;  // what follows "LABEL: " on the verdict line
-  Script script;        // the input file's script, once it passed
-  std::string in, out;  // the bytes that were read and checked
+  std::string verdict;         // what follows "LABEL: " on the verdict line
+  Script script;               // the input file's script, once it passed
+  std::string in, out;         // the bytes that were read and checked
+  std::string unread, reason;  // a file that could not be read, as the set names it, and why
 };
 
 // Reads and checks one test; with answers_needed, a test without an answer file fails.
