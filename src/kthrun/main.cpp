@@ -196,7 +196,7 @@ int tool::run(const vector<string>& args) {
     tool::complain("cannot start its launcher: " + why);
     return 2;
   }
-  fit_jobs(o);
+  if (!stress) fit_jobs(o);  // --stress runs one program at a time
   interrupt::ignore_write_signals();
   // On a terminal the message of --stress starts over its progress line, which is shorter.
   interrupt::set_message((string(stress && platform::is_console(stderr) ? "\r" : "") +
