@@ -68,8 +68,8 @@ string list_target(Target& t, TestLayout kind, bool replace) {
       t.shown + " already holds test files (" + t.old_tests[0] +
       (t.old_tests.size() > 1 ? " and " + std::to_string(t.old_tests.size() - 1) + " more" : "") +
       ")";
-  return why + (kind == TestLayout::plain ? "; remove them, or give another DEST"
-                                          : "; --replace replaces them");
+  return why + (*layout_of(kind).folder ? "; --replace replaces them"
+                                        : "; remove them, or give another DEST");
 }
 
 string kept_samples(Target t) {

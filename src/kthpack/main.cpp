@@ -110,9 +110,8 @@ int open_dest(Run& r) {
         folder_lock::take(tool::name(t.dir).c_str()) == folder_lock::State::reading)
       return refuse(2, "a kthrun is reading " + t.shown + ": pack into it once that kthrun ends");
   for (Target& t : r.targets)
-    if (string why = leftover(t); !why.empty() && o.kind != TestLayout::plain)
-      return give_up(2, why);
-  if (!o.samples_given && o.kind == TestLayout::kattis) {  // data/sample only with --samples
+    if (string why = leftover(t); !why.empty() && *layout_of(o.kind).folder) return give_up(2, why);
+  if (!o.samples_given && *layout_of(o.kind).samples) {  // its sample folder only with --samples
     if (o.replace) r.kept = kept_samples(r.targets.back());
     r.targets.pop_back();
   }

@@ -73,9 +73,9 @@ string parse(const vector<string>& args, Options& o) {
     return SHORT_USAGE;
   if (!layout_named(words[0], o.kind))
     return "unknown layout \"" + words[0] + "\": expected kattis, polygon or plain";
-  if (o.samples_given && o.kind != TestLayout::kattis)
+  if (o.samples_given && !*layout_of(o.kind).samples)
     return "--samples is for the kattis layout only: " + words[0] + " has no sample folder";
-  if (o.replace && o.kind == TestLayout::plain)
+  if (o.replace && !*layout_of(o.kind).folder)  // nothing to swap in but the set itself
     return "--replace is for the kattis and polygon layouts only: a plain DEST holds only the set";
   o.sources.assign(words.begin() + 1, words.end() - 1);
   o.source_name = words[1], o.dest_name = words.back();
