@@ -48,7 +48,8 @@ struct Folder {
   fs::path path;
   string shown;  // how verdicts name the folder: "" or "data/secret/"
   std::map<string, int, ByNumber> kthgen, digits;
-  int endings = 0;  // the bits of every name of digits
+  int endings = 0;       // the bits of every name of digits
+  bool polygon = false;  // a package's tests folder, where a bare NN is a test too
 };
 
 bool all_digits(const string& s) {
@@ -62,9 +63,11 @@ string scan_folder(Folder& f) {
     string name = tool::name(it->path().filename());
     if (string n = kthgen_number(name, ".in"); !n.empty()) f.kthgen[n] |= IN;
     if (string n = kthgen_number(name, ".out"); !n.empty()) f.kthgen[n] |= OUT;
+    // A folder named as a test file is one (and not regular, as its check says); a
+    // folder of bare digits only in a package's tests folder.
     std::error_code type_ec;
-    if (it->is_directory(type_ec)) continue;
-    for (int i = 0; i < 5; i++) {
+    bool folder = it->is_directory(type_ec);
+    for (int i = 0; i < (folder && !f.polygon ? 4 : 5); i++) {
       string ending = ENDINGS[i],
              stem = name.substr(0, name.size() - std::min(name.size(), ending.size()));
       if (all_digits(stem) && stem + ending == name) {
@@ -147,6 +150,7 @@ string add_package(const fs::path& dir, Folder* folders, std::vector<Part>& part
     Folder& f = folders[i];
     f.shown = string(PACKAGE[i]) + "/";
     f.path = dir / tool::path(PACKAGE[i]);
+    f.polygon = i == 2;
     std::error_code ec;
     if (!fs::is_directory(f.path, ec)) continue;
     if (string why = scan_folder(f); !why.empty()) return why;

@@ -12,16 +12,16 @@
 
 namespace {
 
-// The tests of a folder as "LABEL NUMBER IN_NAME OUT_NAME" (missing numbers as
-// "LABEL: WHY"), or the reason it has none.
+// The tests of a folder as "LABEL NUMBER IN_NAME OUT_NAME", with " (no input)" where it
+// has none (missing numbers as "LABEL: WHY"), or the reason it has none.
 std::vector<std::string> listed(const std::filesystem::path& dir) {
   std::vector<Entry> entries;
   if (std::string why = list_folder(dir, entries); !why.empty()) return {why};
   std::vector<std::string> lines;
   for (const Entry& e : entries)
-    lines.push_back(e.missing.empty()
-                        ? e.label + " " + e.number + " " + e.in_name + " " + e.out_name
-                        : e.label + ": " + e.missing);
+    lines.push_back(e.missing.empty() ? e.label + " " + e.number + " " + e.in_name + " " +
+                                            e.out_name + (e.in.empty() ? " (no input)" : "")
+                                      : e.label + ": " + e.missing);
   return lines;
 }
 
@@ -80,11 +80,23 @@ TEST_F(Layouts, AFoldersNamesAreReadAsOneLayoutsTestsInOrder) {
       {{"3.in", "3.ans"}, {"3 3 3.in 3.ans"}},
       {{"3.in", "3.out", "4.ans"},
        {"folder " + dir.string() + " mixes layouts: 4.ans (Kattis), 3.out (plain)"}},
+      // A folder (a name ending in '/' here) named as a test file is that test's file, which
+      // its check then finds not regular; bare digits only in a package's tests folder.
+      {{"data/secret/12.in/", "data/secret/12.ans"},
+       {"data/secret/12 12 data/secret/12.in data/secret/12.ans"}},
+      {{"tests/01/", "tests/01.a"}, {"tests/01 1 tests/01 tests/01.a"}},
+      {{"12.in/", "12.out"}, {"12 12 12.in 12.out"}},
+      {{"13.out"}, {"13 13 13.in 13.out (no input)"}},
+      {{"2024/", "3.in", "3.out"}, {"3 3 3.in 3.out"}},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    for (const std::string& name : c.names) write(name, VALID_IN);
+    for (const std::string& name : c.names)
+      if (name.back() == '/')
+        std::filesystem::create_directories(dir / name);
+      else
+        write(name, VALID_IN);
     EXPECT_EQ(listed(dir), c.read) << c.names[0];
   }
 }
