@@ -59,15 +59,17 @@ bool all_digits(const string& s) {
 // Lists the folder's names of tests; "" or why it cannot be read.
 string scan_folder(Folder& f) {
   std::error_code ec;
+  std::vector<string> bare_folders;
   for (fs::directory_iterator it(f.path, ec), end; !ec && it != end; it.increment(ec)) {
     string name = tool::name(it->path().filename());
     if (string n = kthgen_number(name, ".in"); !n.empty()) f.kthgen[n] |= IN;
     if (string n = kthgen_number(name, ".out"); !n.empty()) f.kthgen[n] |= OUT;
     // A folder named as a test file is one (and not regular, as its check says); a
-    // folder of bare digits only in a package's tests folder.
+    // folder of bare digits only in Polygon's tests folder, known once all is read.
     std::error_code type_ec;
     bool folder = it->is_directory(type_ec);
-    for (int i = 0; i < (folder && !f.polygon ? 4 : 5); i++) {
+    if (folder && all_digits(name)) bare_folders.push_back(name);
+    for (int i = 0; i < (folder ? 4 : 5); i++) {
       string ending = ENDINGS[i],
              stem = name.substr(0, name.size() - std::min(name.size(), ending.size()));
       if (all_digits(stem) && stem + ending == name) {
@@ -76,6 +78,8 @@ string scan_folder(Folder& f) {
       }
     }
   }
+  if (f.polygon || f.endings & (BARE | A))
+    for (const string& name : bare_folders) f.digits[name] |= BARE, f.endings |= BARE;
   return ec ? "cannot read folder " + tool::name(f.path) + ": " + ec.message() : "";
 }
 

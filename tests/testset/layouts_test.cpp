@@ -85,6 +85,8 @@ TEST_F(Layouts, AFoldersNamesAreReadAsOneLayoutsTestsInOrder) {
       {{"data/secret/12.in/", "data/secret/12.ans"},
        {"data/secret/12 12 data/secret/12.in data/secret/12.ans"}},
       {{"tests/01/", "tests/01.a"}, {"tests/01 1 tests/01 tests/01.a"}},
+      // The same in a package's tests folder given itself, where NN and NN.a show Polygon.
+      {{"01", "02/", "02.a"}, {"01 1 01 01.a", "02 2 02 02.a"}},
       {{"12.in/", "12.out"}, {"12 12 12.in 12.out"}},
       {{"13.out"}, {"13 13 13.in 13.out (no input)"}},
       {{"2024/", "3.in", "3.out"}, {"3 3 3.in 3.out"}},
