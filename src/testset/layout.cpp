@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "../tool/options.h"
 #include "numbers.h"
 
 using std::string;
@@ -15,10 +16,6 @@ const Layout LAYOUTS[] = {
     {TestLayout::polygon, "Polygon", "polygon", "", ".a", "tests", "", 2, false},
     {TestLayout::plain, "plain", "plain", ".in", ".out", "", "", 0, false},
 };
-
-bool all_digits(const string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 bool ends_with(const string& s, const string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
@@ -44,7 +41,7 @@ bool test_file(TestLayout layout, const string& name) {
   for (const string end : {l.in_end, l.out_end}) {
     if (!ends_with(name, end)) continue;
     string stem = name.substr(0, name.size() - end.size());
-    if (l.any_stem || all_digits(stem)) return true;
+    if (l.any_stem || tool::digits(stem)) return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "../tool/options.h"
 #include "../tool/tool.h"
 #include "layout.h"
 #include "numbers.h"
@@ -52,10 +53,6 @@ struct Folder {
   bool polygon = false;  // a package's tests folder, where a bare NN is a test too
 };
 
-bool all_digits(const string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // Lists the folder's names of tests; "" or why it cannot be read.
 string scan_folder(Folder& f) {
   std::error_code ec;
@@ -68,11 +65,11 @@ string scan_folder(Folder& f) {
     // folder of bare digits only in Polygon's tests folder, known once all is read.
     std::error_code type_ec;
     bool folder = it->is_directory(type_ec);
-    if (folder && all_digits(name)) bare_folders.push_back(name);
+    if (folder && tool::digits(name)) bare_folders.push_back(name);
     for (int i = 0; i < (folder ? 4 : 5); i++) {
       string ending = ENDINGS[i],
              stem = name.substr(0, name.size() - std::min(name.size(), ending.size()));
-      if (all_digits(stem) && stem + ending == name) {
+      if (tool::digits(stem) && stem + ending == name) {
         f.digits[stem] |= 1 << i, f.endings |= 1 << i;
         break;
       }

@@ -1,7 +1,7 @@
 // Test numbers as decimal strings: read from names, ordered, counted.
 #include "numbers.h"
 
-#include <algorithm>
+#include "../tool/options.h"
 
 using std::string;
 
@@ -10,7 +10,7 @@ string kthgen_number(const string& name, const string& suffix) {
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
     return "";
   string n = name.substr(1, name.size() - suffix.size() - 1);
-  if (!std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return "";
+  if (!tool::digits(n)) return "";
   return n[0] == '0' ? "" : n;
 }
 
